@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "ai/players.h"
+#include "ai/queries.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace moravel::ai {
+
+namespace {
+
+using enum Rank;
+
+constexpr std::uint16_t bit(Rank r)
+{
+    return static_cast<std::uint16_t>(1u << static_cast<int>(r));
+}
+template <typename... R> constexpr std::uint16_t ranks(R... r)
+{
+    return (std::uint16_t{0} | ... | bit(r));
+}
+
+struct TopTrumpRow {
+    std::uint16_t held;
+    std::uint16_t played;
+    Rank lead;
+};
+
+// Stage 1: top trumps to lead, tried in order. A row matches when all of its held
+// cards are held and all of its played cards are played.
+constexpr std::array<TopTrumpRow, 30> TopTrumpRows{{
+    {ranks(Ten, Queen, King, Ace, Jack), 0, Ten},
+    {ranks(Queen, King, Ace, Jack), 0, Jack},
+    {ranks(Ten, King, Ace, Jack), 0, Jack},
+    {ranks(Ten, Queen, Ace, Jack), 0, Jack},
+    {ranks(Ten, Queen, King, Jack), ranks(Ace), Jack},
+    {ranks(Ten, Queen, King, Ace), ranks(Jack), Ten},
+    {ranks(Ten, Queen, King), ranks(Ace, Jack), Ten},
+    {ranks(Ten, Queen, Ace), ranks(King, Jack), Ten},
+    {ranks(Ten, Queen, Jack), ranks(Ace, King), Jack},
+    {ranks(Ten, King, Ace), ranks(Jack), Ace},
+    {ranks(Ten, King, Jack), ranks(Ace), Jack},
+    {ranks(Ten, Ace, Jack), ranks(Queen), Jack},
+    {ranks(Ten, Ace, Jack), ranks(King), Jack},
+    {ranks(Queen, King, Ace), ranks(Jack), Ace},
+    {ranks(Queen, King, Jack), ranks(Ace), Jack},
+    {ranks(King, Ace, Jack), 0, Jack},
+    {ranks(Ten, Queen), ranks(King, Ace, Jack), Ten},
+    {ranks(Ten, King), ranks(Queen, Ace, Jack), Ten},
+    {ranks(Ten, Ace), ranks(Queen, King, Jack), Ten},
+    {ranks(Ten, Jack), ranks(Queen, King, Ace), Ten},
+    {ranks(Queen, King), ranks(Ace, Jack), King},
+    {ranks(Queen, Ace), ranks(King, Jack), Queen},
+    {ranks(Queen, Jack), ranks(King, Ace), Jack},
+    {ranks(King, Ace), ranks(Jack), King},
+    {ranks(King, Jack), ranks(Ace), Jack},
+    {ranks(Ace, Jack), 0, Jack},
+    {ranks(Ten), ranks(Queen, King, Ace, Jack), Ten},
+    {ranks(Queen), ranks(King, Ace, Jack), Queen},
+    {ranks(King), ranks(Ten, Queen, Ace, Jack), King},
+    {ranks(Ace), ranks(Ten, Queen, King, Jack), Ace},
+}};
+
+struct MasterRow {
+    std::uint16_t held;
+    std::uint16_t played;
+};
+
+// Stage 2: a single card, or a pair, that are the highest of their suit still out.
+constexpr std::array<MasterRow, 8> MasterSingles{{
+    {ranks(Ace), 0},
+    {ranks(King), ranks(Ace)},
+    {ranks(Queen), ranks(King, Ace)},
+    {ranks(Jack), ranks(Queen, King, Ace)},
+    {ranks(Ten), ranks(Jack, Queen, King, Ace)},
+    {ranks(Nine), ranks(Ten, Jack, Queen, King, Ace)},
+    {ranks(Eight), ranks(Nine, Ten, Jack, Queen, King, Ace)},
+    {ranks(Seven), ranks(Eight, Nine, Ten, Jack, Queen, King, Ace)},
+}};
+
+constexpr std::array<MasterRow, 20> MasterPairs{{
+    {ranks(Ace, King), 0},
+    {ranks(Ace, Queen), ranks(King)},
+    {ranks(Ace, Jack), ranks(King, Queen)},
+    {ranks(Ace, Ten), ranks(King, Queen, Jack)},
+    {ranks(Ace, Nine), ranks(King, Queen, Jack, Ten)},
+    {ranks(Ace, Eight), ranks(King, Queen, Jack, Ten, Nine)},
+    {ranks(King, Queen), ranks(Ace)},
+    {ranks(King, Jack), ranks(Ace, Queen)},
+    {ranks(King, Ten), ranks(Ace, Queen, Jack)},
+    {ranks(King, Nine), ranks(Ace, Queen, Jack, Ten)},
+    {ranks(King, Eight), ranks(Ace, Queen, Jack, Ten, Nine)},
+    {ranks(Queen, Jack), ranks(Ace, King)},
+    {ranks(Queen, Ten), ranks(Ace, King, Jack)},
+    {ranks(Queen, Nine), ranks(Ace, King, Jack, Ten)},
+    {ranks(Queen, Eight), ranks(Ace, King, Jack, Ten, Nine)},
+    {ranks(Jack, Ten), ranks(Ace, King, Queen)},
+    {ranks(Jack, Nine), ranks(Ace, King, Queen, Ten)},
+    {ranks(Jack, Eight), ranks(Ace, King, Queen, Ten, Nine)},
+    {ranks(Ten, Nine), ranks(Ace, King, Queen, Jack)},
+    {ranks(Ten, Eight), ranks(Ace, King, Queen, Jack, Nine)},
+}};
+
+// The ranks of `suit` found in a card source, as a mask of rank bits.
+template <typename Contains> std::uint16_t rankMask(Suit suit, Contains contains)
+{
+    std::uint16_t mask = 0;
+    for (int r = 1; r <= 9; ++r) {
+        if (contains(Card(static_cast<Rank>(r), suit))) {
+            mask |= bit(static_cast<Rank>(r));
+        }
+    }
+    return mask;
+}
+
+bool matches(const MasterRow &row, std::uint16_t held, std::uint16_t played)
+{
+    return held == row.held && (played & row.played) == row.played;
+}
+
+std::array<Suit, 3> plainSuits(Suit trump)
+{
+    std::array<Suit, 3> out{};
+    std::size_t n = 0;
+    for (Suit s : AllSuits) {
+        if (s != trump && n < out.size()) {
+            out[n++] = s;
+        }
+    }
+    return out;
+}
+
+// The card of the largest rank value among the hand's cards of the wanted kind;
+// among equals the right-most slot.
+template <typename Wanted> int highestValueSlot(const Hand &hand, Wanted wanted)
+{
+    int slot = 0;
+    int best = 0;
+    for (int k = 1; k <= 9; ++k) {
+        const Slot &s = hand[k];
+        if (!s.isEmpty() && wanted(s.card) && s.value >= 1 && s.value <= 9 && s.value >= best) {
+            best = s.value;
+            slot = k;
+        }
+    }
+    return slot;
+}
+
+} // namespace
+
+int ComputerLead(const MatchState &state, int seat, RandomSource &random)
+{
+    const HandView hand(state.Hands[seat]);
+    const Suit trump = state.Trump;
+    const CardSet &played = state.PlayedSet;
+    const auto inPlayed = [&](Card c) {
+        return HoldsCard(c, played);
+    };
+
+    const std::uint16_t heldTrumps = hand.ranks(trump);
+    const std::uint16_t playedTrumps = rankMask(trump, inPlayed);
+    for (const TopTrumpRow &row : TopTrumpRows) {
+        if ((heldTrumps & row.held) == row.held && (playedTrumps & row.played) == row.played) {
+            return SlotOfCard(Card(row.lead, trump), hand);
+        }
+    }
+
+    const auto plain = plainSuits(trump);
+    for (Suit s : plain) {
+        const int count = SuitCount(hand, s);
+        if (count != 1 && count != 2) {
+            continue;
+        }
+        const std::uint16_t held = hand.ranks(s);
+        const std::uint16_t gone = rankMask(s, inPlayed);
+        bool master = false;
+        for (const MasterRow &row : count == 1 ? std::span<const MasterRow>(MasterSingles)
+                                               : std::span<const MasterRow>(MasterPairs)) {
+            master = master || matches(row, held, gone);
+        }
+        if (master) {
+            return HighestOfSuit(hand, s);
+        }
+    }
+
+    // The shortest plain suit held as an unbroken run; the earlier suit among equals.
+    int runSlot = 0;
+    int runLength = 10;
+    for (Suit s : plain) {
+        const int n = SuitCount(hand, s);
+        if (n >= 1 && n < runLength &&
+            TopRankOfSuit(hand, s) - BottomRankOfSuit(hand, s) == n - 1) {
+            runLength = n;
+            runSlot = LowestOfSuit(hand, s);
+        }
+    }
+    if (runSlot != 0) {
+        return runSlot;
+    }
+
+    const Hand &slots = hand.hand();
+    if (const int slot = highestValueSlot(slots, [&](Card c) { return c.suit() != trump; })) {
+        return slot;
+    }
+    if (const int slot = highestValueSlot(slots, [&](Card c) { return c.suit() == trump; })) {
+        return slot;
+    }
+    return random.uniform(0, state.HandCount[seat] - 1) + 1;
+}
+
+} // namespace moravel::ai

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#pragma once
+
+#include "core/dealflow.h"
+#include "core/deck.h"
+#include "core/matchstate.h"
+
+namespace moravel::ai {
+
+// The computer player of each trick position. Each reads the match state for
+// `seat` and returns the slot of the card to play (a legal one); the deal flow
+// plays it. `random` serves only the lead's last resort, which play never reaches.
+int ComputerLead(const MatchState &state, int seat, RandomSource &random);
+int ComputerSecond(const MatchState &state, int seat);
+int ComputerThird(const MatchState &state, int seat);
+int ComputerFourth(const MatchState &state, int seat);
+
+// The computer player for the seat to move, at the trick position of the table.
+int computerChoice(const MatchState &state, int seat, RandomSource &random);
+
+class ComputerPlayer final : public CardChooser {
+public:
+    explicit ComputerPlayer(RandomSource &random) : m_random(random) {}
+    int chooseSlot(const MatchState &state, int seat) override
+    {
+        return computerChoice(state, seat, m_random);
+    }
+
+private:
+    RandomSource &m_random;
+};
+
+} // namespace moravel::ai

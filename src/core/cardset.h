@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#pragma once
+
+#include "core/card.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace moravel {
+
+// A set of cards as one bit per deck index; the empty card is never a member.
+class CardSet {
+public:
+    constexpr void insert(Card c)
+    {
+        if (!c.isEmpty()) {
+            m_bits |= bit(c);
+        }
+    }
+    constexpr void erase(Card c) { m_bits &= ~bit(c); }
+    constexpr bool contains(Card c) const { return !c.isEmpty() && (m_bits & bit(c)) != 0; }
+    constexpr int size() const { return std::popcount(m_bits); }
+    constexpr bool empty() const { return m_bits == 0; }
+
+private:
+    static constexpr std::uint64_t bit(Card c) { return std::uint64_t{1} << c.index(); }
+    std::uint64_t m_bits = 0;
+};
+
+} // namespace moravel

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "core/deck.h"
+
+#include <algorithm>
+#include <bit>
+#include <random>
+
+namespace moravel {
+
+namespace {
+
+std::uint64_t splitMix64(std::uint64_t &x)
+{
+    std::uint64_t z = (x += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t deviceSeed()
+{
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device();
+}
+
+} // namespace
+
+SeededRandom::SeededRandom() : SeededRandom(deviceSeed()) {}
+
+SeededRandom::SeededRandom(std::uint64_t seed)
+{
+    for (auto &word : m_state) {
+        word = splitMix64(seed);
+    }
+}
+
+std::uint64_t SeededRandom::next()
+{
+    // xoshiro256++: fast, well tested, and fully specified, so a seed replays
+    // the same deals everywhere.
+    const std::uint64_t result = std::rotl(m_state[0] + m_state[3], 23) + m_state[0];
+    const std::uint64_t t = m_state[1] << 17;
+    m_state[2] ^= m_state[0];
+    m_state[3] ^= m_state[1];
+    m_state[1] ^= m_state[2];
+    m_state[0] ^= m_state[3];
+    m_state[2] ^= t;
+    m_state[3] = std::rotl(m_state[3], 45);
+    return result;
+}
+
+int SeededRandom::uniform(int lo, int hi)
+{
+    // Lemire's multiply-and-reject on the top 32 bits: unbiased and portable.
+    const auto range = static_cast<std::uint32_t>(hi - lo) + 1;
+    std::uint64_t m = (next() >> 32) * range;
+    auto low = static_cast<std::uint32_t>(m);
+    if (low < range) {
+        const std::uint32_t threshold = (0u - range) % range;
+        while (low < threshold) {
+            m = (next() >> 32) * range;
+            low = static_cast<std::uint32_t>(m);
+        }
+    }
+    return lo + static_cast<int>(m >> 32);
+}
+
+namespace {
+
+Slot plainSlot(int index)
+{
+    const Card c = Card::fromIndex(index);
+    return {c, static_cast<std::uint8_t>(c.rank()), 0};
+}
+
+} // namespace
+
+Deck shuffledDeck(RandomSource &random)
+{
+    Deck deck;
+    bool placed[37] = {};
+    for (int p = 1; p <= 36; ++p) {
+        int v = random.uniform(1, 36);
+        while (placed[v]) {
+            v = random.uniform(1, 36);
+        }
+        placed[v] = true;
+        deck[p] = plainSlot(v);
+    }
+    return deck;
+}
+
+Deck orderedDeck()
+{
+    Deck deck;
+    for (int p = 1; p <= 36; ++p) {
+        deck[p] = plainSlot(p);
+    }
+    return deck;
+}
+
+const std::array<Suit, 4> &displaySuitOrder(Suit trump)
+{
+    using enum Suit;
+    static constexpr std::array<Suit, 4> spades{Hearts, Clubs, Diamonds, Spades};
+    static constexpr std::array<Suit, 4> clubs{Hearts, Spades, Diamonds, Clubs};
+    static constexpr std::array<Suit, 4> diamonds{Clubs, Hearts, Spades, Diamonds};
+    static constexpr std::array<Suit, 4> hearts{Clubs, Diamonds, Spades, Hearts};
+    static constexpr std::array<Suit, 4> none{Hearts, Clubs, Diamonds, Spades};
+    switch (trump) {
+    case Spades:
+        return spades;
+    case Clubs:
+        return clubs;
+    case Diamonds:
+        return diamonds;
+    case Hearts:
+        return hearts;
+    case None:
+        break;
+    }
+    return none;
+}
+
+int sortHand(Hand &hand, Suit trump)
+{
+    const auto &order = displaySuitOrder(trump);
+    int groupOf[5] = {};
+    for (int i = 0; i < 4; ++i) {
+        groupOf[static_cast<int>(order[static_cast<std::size_t>(i)])] = i;
+    }
+    // Each card goes to the bucket of its (suit group, rank value); reading the
+    // buckets in order is the suit-by-suit, value-by-value collection of the rules.
+    const Hand before = hand;
+    std::uint8_t slotOfKey[64]; // only the keys marked in `used` are read
+    std::uint64_t used = 0;
+    for (int k = 1; k <= 9; ++k) {
+        const Slot &s = before[k];
+        if (!s.isEmpty()) {
+            const int key = groupOf[static_cast<int>(s.card.suit())] * 16 + (s.value & 15);
+            slotOfKey[key] = static_cast<std::uint8_t>(k);
+            used |= std::uint64_t{1} << key;
+        }
+    }
+    int count = 0;
+    while (used != 0) {
+        const int key = std::countr_zero(used);
+        used &= used - 1;
+        hand[++count] = before[slotOfKey[key]];
+    }
+    for (int k = count + 1; k <= 9; ++k) {
+        hand[k] = Slot{};
+    }
+    return count;
+}
+
+} // namespace moravel

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#pragma once
+
+#include "core/card.h"
+#include "core/onebased.h"
+
+#include <array>
+#include <cstdint>
+
+namespace moravel {
+
+// One place of the deck, a hand or the table: the card with its rank value and
+// card mark (the mark is 0 for every card and travels only in the LAN deal message).
+struct Slot {
+    Card card;
+    std::uint8_t value = NoRank;
+    std::uint8_t mark = NoRank;
+
+    bool isEmpty() const { return card.isEmpty(); }
+    friend bool operator==(const Slot &, const Slot &) = default;
+};
+
+using Hand = OneBased<Slot, 9>;
+using Deck = OneBased<Slot, 36>;
+
+// A uniform source of integers; tests inject fixed sequences.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // A uniformly distributed integer in [lo, hi].
+    virtual int uniform(int lo, int hi) = 0;
+};
+
+// The program's generator: seeded once, from std::random_device unless a seed is
+// given for a reproducible run (never reseeded from the clock, which would repeat
+// deals started within one tick).
+class SeededRandom final : public RandomSource {
+public:
+    SeededRandom();
+    explicit SeededRandom(std::uint64_t seed);
+    int uniform(int lo, int hi) override;
+
+private:
+    std::uint64_t next();
+    std::array<std::uint64_t, 4> m_state{};
+};
+
+// A fresh permutation by draw-and-reject: each position draws 1..36 until it gets
+// an index not yet placed. The cards carry plain rank values and mark 0.
+Deck shuffledDeck(RandomSource &random);
+
+// The deck in index order 1..36 ("6ч", "6б", ... "Тп").
+Deck orderedDeck();
+
+// Suit order left to right of a sorted hand; the trump is always the last group.
+const std::array<Suit, 4> &displaySuitOrder(Suit trump);
+
+// Rewrites the hand into display order, empties the slots after the last card and
+// returns the card count.
+int sortHand(Hand &hand, Suit trump);
+
+} // namespace moravel

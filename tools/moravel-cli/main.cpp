@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "commands.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const char *Usage =
+    "usage: moravel-cli choose            one computer choice per JSON line on standard input\n"
+    "       moravel-cli deal              one whole deal per JSON line on standard input\n"
+    "       moravel-cli sim --matches N [--seed S]\n"
+    "                                     four computer players play N whole matches\n";
+
+int usageError(const std::string &why)
+{
+    std::cerr << "moravel-cli: " << why << '\n' << Usage;
+    return 2;
+}
+
+std::optional<unsigned long long> parseNumber(const char *text)
+{
+    if (text == nullptr || *text == '\0' || *text == '-') {
+        return std::nullopt;
+    }
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int runSim(int argc, char **argv)
+{
+    std::optional<unsigned long long> matches;
+    std::optional<unsigned long long> seed;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--matches" || arg == "--seed") {
+            const auto number = parseNumber(value);
+            if (!number || (arg == "--matches" && (*number == 0 || *number > 1'000'000'000))) {
+                return usageError(arg + " needs a whole number" +
+                                  (arg == "--matches" ? " from 1 to 1000000000" : ""));
+            }
+            (arg == "--matches" ? matches : seed) = number;
+            ++i;
+        } else {
+            return usageError("unknown option " + arg);
+        }
+    }
+    if (!matches) {
+        return usageError("sim needs --matches N");
+    }
+
+    moravel::SeededRandom random = seed ? moravel::SeededRandom(*seed) : moravel::SeededRandom();
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = moravel::cli::simulate(static_cast<long>(*matches), random);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"matches\":%ld,\"deals\":%ld,\"won\":[%ld,%ld],\"drawn\":%ld,"
+                "\"seconds\":%.3f,\"deals_per_second\":%.0f}\n",
+                result.matches, result.deals, result.won[0], result.won[1], result.drawn, seconds,
+                seconds > 0 ? static_cast<double>(result.deals) / seconds : 0.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "choose" || command == "deal") {
+        if (argc > 2) {
+            return usageError(command + " takes no arguments");
+        }
+        return moravel::cli::runLines(std::cin, std::cout, std::cerr,
+                                      command == "choose" ? moravel::cli::chooseLine
+                                                          : moravel::cli::dealLine);
+    }
+    if (command == "sim") {
+        return runSim(argc, argv);
+    }
+    if (command == "--help" || command == "-h") {
+        std::cout << Usage;
+        return 0;
+    }
+    return usageError(command.empty() ? "no command given" : "unknown command " + command);
+}
