@@ -6,14 +6,15 @@
 # that is already there; quick when everything is present.
 set -euo pipefail
 
-packages=(
-    # toolchain
-    g++ cmake ninja-build ccache pkg-config git
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
-    # Qt
-    qt6-base-dev qt6-base-dev-tools
-)
+# One line per area keeps additions from different work apart.
+packages=(g++ cmake ninja-build ccache pkg-config git)      # toolchain
+packages+=(libgtest-dev libgmock-dev libbenchmark-dev)       # tests and benchmarks
+packages+=(qt6-base-dev qt6-base-dev-tools)                  # Qt
+packages+=()                                                 # texts
+packages+=()                                                 # resources and assets
+packages+=()                                                 # records and history
+packages+=()                                                 # lan
+packages+=()                                                 # table and window tests
 
 missing=()
 for p in "${packages[@]}"; do
