@@ -103,18 +103,6 @@ constexpr std::array<MasterRow, 20> MasterPairs{{
     {ranks(Ten, Eight), ranks(Ace, King, Queen, Jack, Nine)},
 }};
 
-// The ranks of `suit` found in a card source, as a mask of rank bits.
-template <typename Contains> std::uint16_t rankMask(Suit suit, Contains contains)
-{
-    std::uint16_t mask = 0;
-    for (int r = 1; r <= 9; ++r) {
-        if (contains(Card(static_cast<Rank>(r), suit))) {
-            mask |= bit(static_cast<Rank>(r));
-        }
-    }
-    return mask;
-}
-
 bool matches(const MasterRow &row, std::uint16_t held, std::uint16_t played)
 {
     return held == row.held && (played & row.played) == row.played;
@@ -155,15 +143,15 @@ int ComputerLead(const MatchState &state, int seat, RandomSource &random)
     const HandView hand(state.Hands[seat]);
     const Suit trump = state.Trump;
     const CardSet &played = state.PlayedSet;
-    const auto inPlayed = [&](Card c) {
-        return HoldsCard(c, played);
-    };
 
     const std::uint16_t heldTrumps = hand.ranks(trump);
-    const std::uint16_t playedTrumps = rankMask(trump, inPlayed);
-    for (const TopTrumpRow &row : TopTrumpRows) {
-        if ((heldTrumps & row.held) == row.held && (playedTrumps & row.played) == row.played) {
-            return SlotOfCard(Card(row.lead, trump), hand);
+    const std::uint16_t playedTrumps = played.ranksOf(trump);
+    // Every row holds at least one top trump.
+    if ((heldTrumps & ranks(Ten, Jack, Queen, King, Ace)) != 0) {
+        for (const TopTrumpRow &row : TopTrumpRows) {
+            if ((heldTrumps & row.held) == row.held && (playedTrumps & row.played) == row.played) {
+                return SlotOfCard(Card(row.lead, trump), hand);
+            }
         }
     }
 
@@ -174,7 +162,7 @@ int ComputerLead(const MatchState &state, int seat, RandomSource &random)
             continue;
         }
         const std::uint16_t held = hand.ranks(s);
-        const std::uint16_t gone = rankMask(s, inPlayed);
+        const std::uint16_t gone = played.ranksOf(s);
         bool master = false;
         for (const MasterRow &row : count == 1 ? std::span<const MasterRow>(MasterSingles)
                                                : std::span<const MasterRow>(MasterPairs)) {

@@ -22,6 +22,17 @@ public:
     constexpr bool contains(Card c) const { return !c.isEmpty() && (m_bits & bit(c)) != 0; }
     constexpr int size() const { return std::popcount(m_bits); }
     constexpr bool empty() const { return m_bits == 0; }
+    // Bit r set (natural rank 1..9): the set holds that rank of the suit.
+    constexpr std::uint16_t ranksOf(Suit s) const
+    {
+        const std::uint64_t b = m_bits >> static_cast<int>(s);
+        std::uint16_t out = 0;
+        for (int r = 1; r <= 9; ++r) {
+            out |= static_cast<std::uint16_t>(((b >> (4 * (r - 1))) & 1u) << r);
+        }
+        return out;
+    }
+    friend constexpr bool operator==(const CardSet &, const CardSet &) = default;
 
 private:
     static constexpr std::uint64_t bit(Card c) { return std::uint64_t{1} << c.index(); }

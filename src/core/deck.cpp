@@ -50,16 +50,29 @@ std::uint64_t SeededRandom::next()
     return result;
 }
 
+std::uint32_t SeededRandom::next32()
+{
+    // Both halves of each output serve, high half first.
+    if (m_hasSpare) {
+        m_hasSpare = false;
+        return m_spare;
+    }
+    const std::uint64_t word = next();
+    m_spare = static_cast<std::uint32_t>(word);
+    m_hasSpare = true;
+    return static_cast<std::uint32_t>(word >> 32);
+}
+
 int SeededRandom::uniform(int lo, int hi)
 {
     // Lemire's multiply-and-reject on the top 32 bits: unbiased and portable.
     const auto range = static_cast<std::uint32_t>(hi - lo) + 1;
-    std::uint64_t m = (next() >> 32) * range;
+    std::uint64_t m = std::uint64_t{next32()} * range;
     auto low = static_cast<std::uint32_t>(m);
     if (low < range) {
         const std::uint32_t threshold = (0u - range) % range;
         while (low < threshold) {
-            m = (next() >> 32) * range;
+            m = std::uint64_t{next32()} * range;
             low = static_cast<std::uint32_t>(m);
         }
     }

@@ -43,7 +43,10 @@ public:
 
 private:
     std::uint64_t next();
+    std::uint32_t next32();
     std::array<std::uint64_t, 4> m_state{};
+    std::uint32_t m_spare = 0;
+    bool m_hasSpare = false;
 };
 
 // A fresh permutation by draw-and-reject: each position draws 1..36 until it gets

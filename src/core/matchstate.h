@@ -121,6 +121,7 @@ struct MatchState {
     bool TableLive = false;
 
     int cardsOnTable() const { return TrickPos - 1; }
+    friend bool operator==(const MatchState &, const MatchState &) = default;
 };
 
 // Fills the four hands from the deck by the fixed blocks: positions 1-9 to seat 4,

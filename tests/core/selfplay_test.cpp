@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "ai/players.h"
+#include "core/dealflow.h"
+#include "core/rules.h"
+#include "support/cards.h"
+
+#include <gtest/gtest.h>
+
+namespace moravel {
+namespace {
+
+// Plays whole matches with every seat chosen by `choose`, checking after every card
+// that the match state keeps its invariants, that only legal cards are played and
+// that every deal accounts for all 36 cards and 30 points.
+template <typename Choose> void selfPlay(std::uint64_t seed, int matches, Choose choose)
+{
+    MatchState s;
+    FlowListener silent;
+    SeededRandom random(seed);
+    ai::ComputerPlayer computer(random);
+    DealFlow flow(s, silent, computer, random);
+    for (int m = 1; m <= matches; ++m) {
+        flow.startMatch({"PC", m, 0, 0});
+        for (int guard = 0; guard < 10000 && !s.MatchSummed; ++guard) {
+            if (s.Phase == 2 && s.Turn <= 4) {
+                ASSERT_EQ(invariantViolation(s), "") << "match " << m;
+                const int seat = s.Turn;
+                const int slot = choose(s, seat, random);
+                ASSERT_TRUE(isLegal(s, seat, slot))
+                    << "seat " << seat << " slot " << slot << " at position " << int(s.TrickPos);
+                flow.playCard(seat, slot, true);
+                continue;
+            }
+            if (s.Turn == TurnState::DealScored || s.Turn == TurnState::MatchDecided) {
+                ASSERT_EQ(s.TrickCards[1] + s.TrickCards[2], 36);
+                ASSERT_EQ(s.TrickPoints[1] + s.TrickPoints[2], 30);
+                ASSERT_EQ(s.PlayedCount, 37);
+                ASSERT_EQ(s.PlayedSet.size(), 36);
+            }
+            flow.pressActionButton();
+        }
+        ASSERT_TRUE(s.MatchSummed) << "match " << m << " did not end";
+        ASSERT_GE(std::max(s.MatchScore[1], s.MatchScore[2]), 41);
+    }
+}
+
+TEST(SelfPlay, ComputerPlayersOnlyPlayLegalCards)
+{
+    // The raw decisions, without the legal fallback that guards the table.
+    selfPlay(1, 400, [](const MatchState &s, int seat, RandomSource &random) {
+        switch (s.TrickPos) {
+        case 1:
+            return ai::ComputerLead(s, seat, random);
+        case 2:
+            return ai::ComputerSecond(s, seat);
+        case 3:
+            return ai::ComputerThird(s, seat);
+        default:
+            return ai::ComputerFourth(s, seat);
+        }
+    });
+}
+
+TEST(SelfPlay, RandomLegalPlayKeepsTheInvariants)
+{
+    selfPlay(2, 400, [](const MatchState &s, int seat, RandomSource &random) {
+        int legal[9];
+        int n = 0;
+        for (int k = 1; k <= s.HandCount[seat]; ++k) {
+            if (isLegal(s, seat, k)) {
+                legal[n++] = k;
+            }
+        }
+        return n == 0 ? 0 : legal[random.uniform(0, n - 1)];
+    });
+}
+
+} // namespace
+} // namespace moravel
