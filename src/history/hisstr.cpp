@@ -3,7 +3,6 @@
 #include "history/hisstr.h"
 
 #include <QStringEncoder>
-
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +17,9 @@ QByteArray rightAligned(long long value, int width)
 QByteArray withChecksums(QByteArray line)
 {
     const LineChecksum sum = lineChecksum(line);
-    auto five = [](int v) { return QByteArray::number(v).rightJustified(5, '0'); };
+    auto five = [](int v) {
+        return QByteArray::number(v).rightJustified(5, '0');
+    };
     return line + five(sum.a) + five(sum.b) + five(sum.c);
 }
 
@@ -47,7 +48,9 @@ HisStr historyEntryFor(const MatchState &state, double ratingAfter)
     e.HKon = state.MatchNumber;
     e.HRes = state.MatchResult;
     e.HRei = ratingAfter;
-    auto seat = [&](int s) { return trimmedRight(QString::fromStdString(state.SeatName[s])); };
+    auto seat = [&](int s) {
+        return trimmedRight(QString::fromStdString(state.SeatName[s]));
+    };
     if (state.Tournament || state.Network) {
         e.HName = seat(4) + u'/' + seat(2) + u'/' + seat(1) + u'/' + seat(3);
         e.Ac = state.Tournament ? GameType::Tournament : GameType::Network;
@@ -89,7 +92,8 @@ QByteArray entryLine(const HisStr &entry, const QDateTime &when)
     static constexpr char Kinds[] = {'L', 'A', 'T', 'N'};
     QByteArray line;
     line += when.time().toString(QStringLiteral("hh:mm")).toLatin1().rightJustified(5, ' ');
-    line += when.date().toString(QStringLiteral("dd.MM.yyyy")).toLatin1().rightJustified(10, ' ', true);
+    line +=
+        when.date().toString(QStringLiteral("dd.MM.yyyy")).toLatin1().rightJustified(10, ' ', true);
     line += nameBytes(entry.HName);
     line += rightAligned(std::clamp(entry.HKon, -99, 999), 3);
     line += rightAligned(std::clamp(entry.HRes, -999'999'999, 999'999'999), 10);
@@ -118,7 +122,9 @@ QByteArray totalsLine(const QList<QByteArray> &checksummedLines)
         b += line.mid(104, 5).toLongLong();
         c += line.mid(109, 5).toLongLong();
     }
-    auto ten = [](long long v) { return QByteArray::number(v).rightJustified(10, '0'); };
+    auto ten = [](long long v) {
+        return QByteArray::number(v).rightJustified(10, '0');
+    };
     return ten(a) + ten(b) + ten(c);
 }
 

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
 #include <algorithm>
 
 namespace moravel::history {
@@ -83,7 +82,9 @@ Parsed parse(QByteArrayView bytes)
             return {};
         }
         const QByteArray &totals = lines[i + 1];
-        auto ten = [](long long v) { return QByteArray::number(v).rightJustified(10, '0'); };
+        auto ten = [](long long v) {
+            return QByteArray::number(v).rightJustified(10, '0');
+        };
         if (totals != ten(a) + ten(b) + ten(c)) {
             return {};
         }
@@ -107,11 +108,16 @@ QString fromCp1251(QByteArrayView bytes)
 QString typeName(char kind)
 {
     switch (kind) {
-    case 'L': return QStringLiteral("Local");
-    case 'N': return QStringLiteral("Net");
-    case 'A': return QStringLiteral("Account");
-    case 'T': return QStringLiteral("Tourney");
-    default: return {};
+    case 'L':
+        return QStringLiteral("Local");
+    case 'N':
+        return QStringLiteral("Net");
+    case 'A':
+        return QStringLiteral("Account");
+    case 'T':
+        return QStringLiteral("Tourney");
+    default:
+        return {};
     }
 }
 
@@ -138,8 +144,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-            file.commit()) {
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
             return true;
         }
     }
@@ -178,8 +183,7 @@ QList<HistoryRow> historyRows(QByteArrayView bytes)
 
 HistoryFolder::HistoryFolder(const QString &folder, const QString &series)
     : m_folder(QDir::cleanPath(folder)), m_series(series)
-{
-}
+{}
 
 QString HistoryFolder::filePath(int number) const
 {
@@ -254,8 +258,9 @@ QList<HistoryFileItem> HistoryFolder::files() const
             continue;
         }
         const QString date = v.date.toString(QStringLiteral("dd.MM.yyyy"));
-        items.append({number, v.entries, v.date,
-                      QStringLiteral("File I%1 %2").arg(number, 4, 10, QLatin1Char('0')).arg(date)});
+        items.append(
+            {number, v.entries, v.date,
+             QStringLiteral("File I%1 %2").arg(number, 4, 10, QLatin1Char('0')).arg(date)});
     }
     return items;
 }

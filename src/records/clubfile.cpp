@@ -5,13 +5,12 @@
 #include "records/fileio.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace moravel::records {
 namespace {
 
-constexpr int TopTenFirst = MemberCount + 1;   // line 6
+constexpr int TopTenFirst = MemberCount + 1; // line 6
 constexpr int MarkerLine = 16;
 constexpr int TrailerLine = 17;
 
@@ -140,7 +139,9 @@ QByteArray ClubData::toBytes() const
     QList<QByteArray> lines = m_lines;
     if (lines.size() >= TrailerLine && lines[TrailerLine - 1].size() >= MarkerLineLength) {
         const ClubChecksum sum = computedChecksum();
-        auto six = [](int v) { return QByteArray::number(v).rightJustified(6, '0'); };
+        auto six = [](int v) {
+            return QByteArray::number(v).rightJustified(6, '0');
+        };
         lines[TrailerLine - 1].replace(10, 18, six(sum.s1) + six(sum.s2) + six(sum.s3));
     }
     return joinLines(lines);
@@ -271,7 +272,8 @@ ClubCheck checkClubFile(const QString &path)
     }
     check.status = ClubCheck::Status::Ok;
     check.distributionTag = data.distributionTag();
-    check.wrongAttributes = !info.isWritable();
+    // The read-only attribute: no write permission for the owner, whoever runs us.
+    check.wrongAttributes = !info.permission(QFileDevice::WriteOwner);
     return check;
 }
 
@@ -439,8 +441,8 @@ ClubFile::RenameResult ClubFile::changeName(int source, const ClubRecord &who,
     }
     const int line = data->member(source).sameMember(who) ? source : data->findMember(who);
     if (line != 0) {
-        result.record = data->member(line).withName(newName).withStoredPassword(
-            encodePassword(newPassword));
+        result.record =
+            data->member(line).withName(newName).withStoredPassword(encodePassword(newPassword));
         data->removeMember(line);
     }
     result.newSource = data->insertMember(result.record);
@@ -453,8 +455,8 @@ ClubFile::RenameResult ClubFile::changeName(int source, const ClubRecord &who,
 
 QByteArray defaultClubFile(ClubKind kind)
 {
-    static const char *const Names[TopTenCount] = {"Anna", "Boris", "Clara", "Dmitri", "Elena",
-                                                   "Felix", "Galina", "Hugo", "Irina", "Jonas"};
+    static const char *const Names[TopTenCount] = {"Anna",  "Boris",  "Clara", "Dmitri", "Elena",
+                                                   "Felix", "Galina", "Hugo",  "Irina",  "Jonas"};
     ClubData data;
     for (int place = 1; place <= TopTenCount; ++place) {
         // Modest scores so that a good first cycle already reaches the list.

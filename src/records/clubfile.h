@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -33,7 +32,7 @@ struct ClubChecksum {
 };
 
 struct TopTenEntry {
-    QByteArray nameField; // 20 characters
+    QByteArray nameField;  // 20 characters
     QByteArray scoreField; // 6 characters, right-aligned
     QString name() const;
     std::optional<int> score() const;

@@ -5,7 +5,6 @@
 #include "records/fileio.h"
 
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 

@@ -5,7 +5,6 @@
 #include "records/fileio.h"
 
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +33,7 @@ MatchOutcome outcomeOf(const MatchState &state, const PlayerRecord &player)
     o.scoreAfter = state.ScoreAfter;
     o.rating = state.Rating;
     o.source = state.Source;
-    o.kind = state.Tournament                                ? GameKind::Tournament
+    o.kind = state.Tournament                              ? GameKind::Tournament
              : state.Source == PlayerSource::OnlineAccount ? GameKind::Account
              : state.Network                               ? GameKind::Network
                                                            : GameKind::Computer;
@@ -48,8 +47,8 @@ MatchEvaluation evaluateMatch(const MatchOutcome &o)
     const int source = static_cast<int>(o.source);
     const bool clubPlayer = source >= 1 && source <= 6;
     e.rating = clubPlayer ? newRating(o.matchNumber, o.rating, o.matchResult) : o.rating;
-    e.record = ClubRecord::makeFromField(o.player.nameField, e.rating, o.matchNumber,
-                                         o.scoreAfter, o.player.storedPassword);
+    e.record = ClubRecord::makeFromField(o.player.nameField, e.rating, o.matchNumber, o.scoreAfter,
+                                         o.player.storedPassword);
     e.cycleComplete = completesCycle(o.matchNumber);
     e.recordInClub = clubPlayer && o.kind != GameKind::Tournament;
     e.showEndOfCycle = e.cycleComplete && e.recordInClub;
@@ -128,8 +127,9 @@ MemberRowView memberRowView(const ClubRecord &record)
     v.games = fromCp1251(line.mid(30, 7));
     v.score = fromCp1251(line.mid(38, 6));
     const auto played = record.matchesPlayed();
-    v.cycleGames = played ? QString::number(*played % CycleLength).rightJustified(3, QLatin1Char(' '))
-                          : QStringLiteral("###");
+    v.cycleGames = played
+                       ? QString::number(*played % CycleLength).rightJustified(3, QLatin1Char(' '))
+                       : QStringLiteral("###");
     const auto rating = record.rating();
     if (line[29] == '#' || !rating) {
         v.rating = fromCp1251(line.mid(20, 10)).trimmed();

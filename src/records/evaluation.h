@@ -37,10 +37,10 @@ struct MatchEvaluation {
     double rating = 0.0;
     ClubRecord record; // the new standing for the club file
     bool cycleComplete = false;
-    bool recordInClub = false;   // sources 1..6
-    bool showEndOfCycle = false; // cycle complete, not the tournament
+    bool recordInClub = false;        // sources 1..6
+    bool showEndOfCycle = false;      // cycle complete, not the tournament
     bool openWorldSubmission = false; // and against the computer
-    QString sound; // "WKoGood", "WKoBads" or empty; none when a cycle completes
+    QString sound;                    // "WKoGood", "WKoBads" or empty; none when a cycle completes
 };
 // Steps 1, 2, 5, 6 and 8 of recording a match, as values; the caller adds the
 // history entry, reports to the statistics service and writes the club.
@@ -50,19 +50,19 @@ MatchEvaluation evaluateMatch(const MatchOutcome &outcome);
 struct EndOfCycleView {
     int place = 0;
     int score = 0;
-    QString sound;            // "WFiBest", "WFiGood", "WFiBads"
-    int headline = 0;         // text #50 or #55, drawn large
-    QList<int> lines;         // texts in order; #58 and #59 are followed by numbers
-    int titleText = 0;        // place 1: #61, #65 or #66; else 0
-    bool showPlace = false;   // the online account's " ; Place: n" after the score
-    int closingText = 0;      // #54 or #57, 0 for place 1
-    QString animation;        // "GEndBest", "GEndGood", "GEndBads"
+    QString sound;          // "WFiBest", "WFiGood", "WFiBads"
+    int headline = 0;       // text #50 or #55, drawn large
+    QList<int> lines;       // texts in order; #58 and #59 are followed by numbers
+    int titleText = 0;      // place 1: #61, #65 or #66; else 0
+    bool showPlace = false; // the online account's " ; Place: n" after the score
+    int closingText = 0;    // #54 or #57, 0 for place 1
+    QString animation;      // "GEndBest", "GEndGood", "GEndBads"
     bool animationRepeats = false;
-    int stillFrame = 0;       // frame shown while animations are off
-    bool medal = false;       // "GMedal" with placePicture on it
-    QString placePicture;     // "GPlace01".."GPlace10"
-    QString clubEmblem;       // "GClubB", "GClubF", "GClubG"
-    int award = 0;            // club currency units for the online account, 0 none
+    int stillFrame = 0;   // frame shown while animations are off
+    bool medal = false;   // "GMedal" with placePicture on it
+    QString placePicture; // "GPlace01".."GPlace10"
+    QString clubEmblem;   // "GClubB", "GClubF", "GClubG"
+    int award = 0;        // club currency units for the online account, 0 none
 };
 // `place` is the local top-ten place (0 not entered) or, for the online account,
 // the world place (above 10 not entered).

@@ -6,7 +6,6 @@
 #include <QFileDevice>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace moravel::records {

@@ -14,10 +14,11 @@ constexpr int CountryCityWidth = 15;
 constexpr unsigned char GifOn = 0xE8;
 constexpr unsigned char GifOff = 0xEB;
 
-const std::array<const char *, 10> Markers = {
-    "<# General>",  "<# Cards>",     "<# Decks>",  "<# Individual>", "<# Fonts>",
-    "<# IP & Port>", "<# Background>", "<# Name Of Player>", "<# World Top Ten>",
-    "<# Save Games as GIF>"};
+const std::array<const char *, 10> Markers = {"<# General>",       "<# Cards>",
+                                              "<# Decks>",         "<# Individual>",
+                                              "<# Fonts>",         "<# IP & Port>",
+                                              "<# Background>",    "<# Name Of Player>",
+                                              "<# World Top Ten>", "<# Save Games as GIF>"};
 
 int inRangeOr(int value, int low, int high, int fallback)
 {
@@ -43,11 +44,20 @@ bool readFlags(const QByteArray &line, Settings &s)
     }
     if (auto c = at(2)) {
         switch (*c) {
-        case '1': s.soundOn = true, s.musicOn = true; break;
-        case '0': s.soundOn = false, s.musicOn = false; break;
-        case '2': s.soundOn = true, s.musicOn = false; break;
-        case '3': s.soundOn = false, s.musicOn = true; break;
-        default: break;
+        case '1':
+            s.soundOn = true, s.musicOn = true;
+            break;
+        case '0':
+            s.soundOn = false, s.musicOn = false;
+            break;
+        case '2':
+            s.soundOn = true, s.musicOn = false;
+            break;
+        case '3':
+            s.soundOn = false, s.musicOn = true;
+            break;
+        default:
+            break;
         }
     }
     if (auto c = at(3)) {
@@ -114,8 +124,12 @@ bool readFlags(const QByteArray &line, Settings &s)
 QByteArray flagsLine(const Settings &s)
 {
     QByteArray f(20, '#');
-    auto digit = [](int v) { return static_cast<char>('0' + v); };
-    auto bit = [](bool on) { return on ? '1' : '0'; };
+    auto digit = [](int v) {
+        return static_cast<char>('0' + v);
+    };
+    auto bit = [](bool on) {
+        return on ? '1' : '0';
+    };
     const Settings d;
     f[0] = digit(inRangeOr(s.language, 0, 9, d.language));
     f[1] = s.soundOn ? (s.musicOn ? '1' : '2') : (s.musicOn ? '3' : '0');
@@ -196,7 +210,9 @@ SettingsRead parseSettings(QByteArrayView bytes, const Settings &defaults)
         return result;
     }
     Settings &s = result.settings;
-    auto line = [&](int n) -> const QByteArray & { return lines[n - 1]; };
+    auto line = [&](int n) -> const QByteArray & {
+        return lines[n - 1];
+    };
     auto stop = [&](int n) {
         result.status = SettingsReadStatus::Stopped;
         result.stoppedAtLine = n;
@@ -313,7 +329,9 @@ QByteArray serializeSettings(const Settings &s)
     const Settings d;
     QList<QByteArray> lines;
     lines.reserve(SettingsLineCount);
-    auto marker = [&](int i) { lines.append(QByteArray(Markers[i])); };
+    auto marker = [&](int i) {
+        lines.append(QByteArray(Markers[i]));
+    };
 
     marker(0);
     lines.append(flagsLine(s));
