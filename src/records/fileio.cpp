@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <limits>
 
 namespace moravel::records {
 
@@ -83,17 +84,20 @@ std::optional<int> parseInt(QByteArrayView text)
         negative = text[i] == '-';
         ++i;
     }
-    if (i == text.size() || text.size() - i > 9) {
+    if (i == text.size()) {
         return std::nullopt;
     }
-    int value = 0;
+    long long value = 0;
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') {
             return std::nullopt;
         }
         value = value * 10 + (text[i] - '0');
+        if (value > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
     }
-    return negative ? -value : value;
+    return static_cast<int>(negative ? -value : value);
 }
 
 std::optional<QByteArray> readWholeFile(const QString &path)

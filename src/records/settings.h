@@ -9,6 +9,7 @@
 namespace moravel::records {
 
 inline constexpr int SettingsLineCount = 35;
+inline constexpr char SettingsFileName[] = "Morv.ini";
 inline constexpr int FaceSetCount = 48;
 inline constexpr int BackDesignCount = 13;
 

@@ -78,6 +78,35 @@ TEST(Evaluation, SoundsAndCycleFlags)
     }
 }
 
+TEST(Evaluation, OutcomeFromTheMatchState)
+{
+    MatchState state;
+    state.MatchNumber = 7;
+    state.MatchResult = -90;
+    state.ScoreBefore = 40;
+    state.ScoreAfter = -50;
+    state.Rating = 0.5;
+    state.Source = PlayerSource{3};
+    struct Case {
+        bool network, tournament;
+        PlayerSource source;
+        GameKind kind;
+    };
+    for (const Case &c : {Case{false, false, PlayerSource{3}, GameKind::Computer},
+                          Case{true, false, PlayerSource{3}, GameKind::Network},
+                          Case{false, false, PlayerSource::OnlineAccount, GameKind::Account},
+                          Case{true, true, PlayerSource::Tournament, GameKind::Tournament}}) {
+        state.Network = c.network;
+        state.Tournament = c.tournament;
+        state.Source = c.source;
+        const MatchOutcome o = outcomeOf(state, PlayerRecord{});
+        EXPECT_EQ(o.kind, c.kind);
+        EXPECT_EQ(o.matchNumber, 7);
+        EXPECT_EQ(o.scoreAfter, -50);
+        EXPECT_EQ(o.rating, 0.5);
+    }
+}
+
 TEST(Evaluation, RecordCarriesTheNewStanding)
 {
     const MatchEvaluation e = evaluateMatch(outcome(10, -210));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/fileio.h"
+#include "records/programfolder.h"
 #include "records/settings.h"
 #include "records/testfiles.h"
 
@@ -392,7 +393,9 @@ TEST(SettingsReading, SingleValueRules)
         const SettingsRead read = parseSettings(crlfJoin(lines));
         SCOPED_TRACE(::testing::PrintToString(c.line) + " = " + c.value.toStdString());
         EXPECT_EQ(read.status, SettingsReadStatus::Complete);
-        EXPECT_EQ(read.settings.gifDelay, c.line == 35 ? 1000 : 10) << "reading stopped early";
+        if (c.line != 35) {
+            EXPECT_EQ(read.settings.gifDelay, 10) << "reading stopped early";
+        }
         c.check(read.settings);
     }
 }
@@ -453,6 +456,19 @@ TEST(SettingsReading, StartsFromTheGivenDefaults)
     defaults.topTenAddress = "built-in";
     const SettingsRead read = parseSettings(QByteArray(), defaults);
     EXPECT_EQ(read.settings.topTenAddress, QByteArray("built-in"));
+}
+
+TEST(ProgramFolder, FollowsTheDataHome)
+{
+    QTemporaryDir home;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    const ProgramFolder folder = ProgramFolder::standard();
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_EQ(folder.path(), home.path() + QStringLiteral("/Kyx/Moravel"));
+    EXPECT_EQ(folder.parentPath(), home.path() + QStringLiteral("/Kyx"));
+    EXPECT_EQ(folder.file(QString::fromLatin1(SettingsFileName)),
+              home.path() + QStringLiteral("/Kyx/Moravel/Morv.ini"));
 }
 
 class SettingsFileTest : public ::testing::Test {
