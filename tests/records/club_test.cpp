@@ -276,7 +276,7 @@ TEST_F(ClubFileTest, StaleSourceNeverRemovesSomebodyElse)
     ASSERT_EQ(club.removePlayer(1, peter()), ClubFile::Status::Ok);
     EXPECT_EQ(names(), (QList<QString>{QString::fromUtf8("Ольга"), "Zoe", "Ivan", "-", "-"}));
     // Somebody who is no longer in the club removes nothing.
-    ASSERT_EQ(club.removePlayer(1, member("Ghost", 0, 0, 0, "")), ClubFile::Status::Ok);
+    ASSERT_EQ(club.removePlayer(1, member("Ghost", 0, 0, 0, "ab")), ClubFile::Status::Ok);
     EXPECT_EQ(names(), (QList<QString>{QString::fromUtf8("Ольга"), "Zoe", "Ivan", "-", "-"}));
 }
 
