@@ -12,8 +12,6 @@
 namespace moravel::history {
 namespace {
 
-constexpr int ShortestEntry = 114;
-
 QList<QByteArray> splitLines(QByteArrayView bytes)
 {
     QList<QByteArray> lines;
@@ -67,7 +65,7 @@ Parsed parse(QByteArrayView bytes)
     long long c = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
-        if (line.size() < ShortestEntry || !ownChecksumsHold(line)) {
+        if (line.size() != EntryLineLength || !ownChecksumsHold(line)) {
             return {};
         }
         const LineChecksum sum = lineChecksum(line);

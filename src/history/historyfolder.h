@@ -21,8 +21,8 @@ struct Validation {
     int entries = 0;
     QDate date; // the file's modification date
 };
-// A file is valid when every line up to the "$" end line is longer than 113
-// characters and carries its own checksums, and the totals line after it holds the
+// A file is valid when every line up to the "$" end line is exactly 114 characters
+// and carries its own checksums, and the totals line after it holds the
 // sums recomputed from those lines. Only empty lines may follow.
 Validation validateHistory(QByteArrayView bytes);
 

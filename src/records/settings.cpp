@@ -42,23 +42,10 @@ bool readFlags(const QByteArray &line, Settings &s)
     if (auto c = at(1); c && isDigit(*c)) {
         s.language = *c - '0';
     }
-    if (auto c = at(2)) {
-        switch (*c) {
-        case '1':
-            s.soundOn = true, s.musicOn = true;
-            break;
-        case '0':
-            s.soundOn = false, s.musicOn = false;
-            break;
-        case '2':
-            s.soundOn = true, s.musicOn = false;
-            break;
-        case '3':
-            s.soundOn = false, s.musicOn = true;
-            break;
-        default:
-            break;
-        }
+    if (auto c = at(2); c && *c >= '0' && *c <= '3') {
+        // "1" both, "0" neither, "2" sound only, "3" music only.
+        s.soundOn = *c == '1' || *c == '2';
+        s.musicOn = *c == '1' || *c == '3';
     }
     if (auto c = at(3)) {
         s.animations = *c != '0';

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace moravel::history {
 namespace {
@@ -107,6 +108,7 @@ TEST(HistoryFormat, Validation)
         {"totals one off", [](auto &l) { l.last()[29] = l.last()[29] == '0' ? '1' : '0'; }, false},
         {"no end line", [](auto &l) { l.remove(l.size() - 2, 2); }, false},
         {"entry of 113 characters", [](auto &l) { l[3].chop(1); }, false},
+        {"entry of 115 characters", [](auto &l) { l[0].append(' '); }, false},
         {"empty line among entries", [](auto &l) { l.insert(1, ""); }, false},
         {"something after the totals", [](auto &l) { l.append("more"); }, false},
         {"empty file", [](auto &l) { l.clear(); }, false},
@@ -120,6 +122,26 @@ TEST(HistoryFormat, Validation)
     QByteArray lf = readData("history/three-kinds.hst");
     lf.replace("\r\n", "\n");
     EXPECT_TRUE(validateHistory(lf).valid) << "LF line ends";
+}
+
+TEST(HistoryFormat, DamageIsNoticedAndNeverCrashesTheReader)
+{
+    std::mt19937 random(840);
+    const QByteArray golden = readData("history/three-kinds.hst");
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = golden;
+        const auto at = static_cast<qsizetype>(random() % bytes.size());
+        const char was = bytes[at];
+        bytes[at] = static_cast<char>(random() % 256);
+        if (random() % 4 == 0) {
+            bytes.truncate(static_cast<qsizetype>(random() % bytes.size()));
+        }
+        const Validation v = validateHistory(bytes);
+        if (bytes.size() == golden.size() && bytes[at] != was) {
+            EXPECT_FALSE(v.valid) << "byte " << at;
+        }
+        EXPECT_EQ(historyRows(bytes).size(), v.entries);
+    }
 }
 
 TEST(HistoryFormat, EntryFields)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace moravel::records {
 namespace {
@@ -169,6 +170,36 @@ TEST(ClubChecks, Faults)
         }
         EXPECT_EQ(ClubData::fromBytes(bytes).fault(), c.fault) << c.name;
     }
+}
+
+// Edits keep the layout whatever odd values the lines hold.
+TEST(ClubChecks, EditsKeepTheLayoutOfAnySoundFile)
+{
+    std::mt19937 random(35);
+    const QByteArray golden = readData("records/club-members.clb");
+    int sound = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = golden;
+        for (int i = 0; i < 3; ++i) {
+            const auto at = static_cast<qsizetype>(random() % bytes.size());
+            bytes[at] = static_cast<char>(random() % 256);
+        }
+        ClubData data = ClubData::fromBytes(ClubData::fromBytes(bytes).toBytes());
+        if (data.fault() != ClubFault::None) {
+            continue;
+        }
+        ++sound;
+        data.removeMember(1 + static_cast<int>(random() % 5));
+        data.insertMember(member("New", (static_cast<int>(random() % 400) - 200) / 2.0, 3, 7, "x"));
+        data.enterTopTen(clubNameField(QStringLiteral("Top")),
+                         static_cast<int>(random() % 2000) - 500);
+        const ClubData after = ClubData::fromBytes(data.toBytes());
+        ASSERT_EQ(after.fault(), ClubFault::None) << bytes.toHex().toStdString();
+        for (const ClubRecord &r : after.members()) {
+            EXPECT_EQ(r.line().size(), MemberLineLength);
+        }
+    }
+    EXPECT_GT(sound, 1000);
 }
 
 class ClubFileTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace moravel::records {
 namespace {
@@ -456,6 +457,36 @@ TEST(SettingsReading, StartsFromTheGivenDefaults)
     defaults.topTenAddress = "built-in";
     const SettingsRead read = parseSettings(QByteArray(), defaults);
     EXPECT_EQ(read.settings.topTenAddress, QByteArray("built-in"));
+}
+
+// Whatever the file held, what we write back reads in full and unchanged.
+TEST(SettingsReading, AnyInputRoundTripsAfterOneWrite)
+{
+    std::mt19937 random(20261212);
+    const QByteArray golden = readData("records/settings-custom.ini");
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = golden;
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
+            const auto at = static_cast<qsizetype>(random() % bytes.size());
+            switch (random() % 3) {
+            case 0:
+                bytes[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                bytes.remove(at, 1 + random() % 4);
+                break;
+            default:
+                bytes.insert(at, static_cast<char>(random() % 256));
+                break;
+            }
+        }
+        const Settings first = parseSettings(bytes).settings;
+        const QByteArray written = serializeSettings(first);
+        const SettingsRead again = parseSettings(written);
+        ASSERT_EQ(again.status, SettingsReadStatus::Complete) << bytes.toHex().toStdString();
+        ASSERT_EQ(serializeSettings(again.settings), written) << bytes.toHex().toStdString();
+    }
 }
 
 TEST(ProgramFolder, FollowsTheDataHome)
