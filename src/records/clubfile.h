@@ -107,6 +107,12 @@ struct PlayerRecord {
     double rating = 0.0;
     // `MatchNumber` of the match about to be played.
     int matchNumber() const { return matchesPlayed + 1; }
+    // The member line this standing came from, to name the member to the club.
+    ClubRecord asRecord() const
+    {
+        return ClubRecord::makeFromField(nameField, rating, matchesPlayed, cycleScore,
+                                         storedPassword);
+    }
 };
 
 // One club file, read afresh for every operation and rewritten whole and atomically.

@@ -279,6 +279,7 @@ TEST_F(ClubFileTest, LogIn)
         EXPECT_EQ(result.status, c.status) << c.source << " " << c.name << " " << c.pw;
     }
     const auto member = club.logIn(1, QString(), QString::fromUtf8("ключ"), QString());
+    EXPECT_EQ(member.record.asRecord(), olga());
     EXPECT_EQ(member.record.matchNumber(), 140);
     EXPECT_EQ(member.record.cycleScore, 2310);
     EXPECT_EQ(member.record.rating, 12.5);
