@@ -86,7 +86,7 @@ TEST(SettingsFormat, ReadsGoldenFilesBack)
     }
 }
 
-// The spec-style values of single fields in the written file.
+// How single fields are written, byte for byte.
 TEST(SettingsFormat, FieldEncodings)
 {
     struct Case {
