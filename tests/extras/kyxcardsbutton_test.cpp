@@ -165,6 +165,23 @@ TEST_F(ButtonTest, FreeHeightStretchesTheMiddleAndSmoothsTheCaps)
     EXPECT_EQ(buttonface::paintFace({100, 45}, {}), buttonface::paintFace({100, 45}, sharp));
 }
 
+TEST_F(ButtonTest, TinyAndHugeSizesStillDraw)
+{
+    for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(3, 3), QSize(12, 30), QSize(20, 5),
+                             QSize(5, 60), QSize(400, 90)}) {
+        const QImage face = buttonface::paintFace(size, {TColorSB::DOrang, 20, false, true});
+        EXPECT_FALSE(face.isNull());
+        button->setNata(size.width() % 2 == 0);
+        button->resize(size);
+        focusOn(*button);
+        button->grab();
+    }
+    // A wide, tall free height has real caps: round(17 x 90 / 60) = 26 columns.
+    const QImage face = buttonface::paintFace({400, 90}, {});
+    EXPECT_EQ(qAlpha(face.pixel(25, 45)), 255);
+    EXPECT_EQ(qAlpha(face.pixel(0, 0)), 0);
+}
+
 TEST_F(ButtonTest, PressedFaceMovesOnePixelRightAndDown)
 {
     button->setColorSB(TColorSB::DGreen);
