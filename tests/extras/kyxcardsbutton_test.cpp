@@ -441,6 +441,31 @@ TEST(ButtonGallery, EverySchemeLooksDistinct)
         off->setEnabled(false);
         grid->addWidget(off, s, column++);
     }
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    {
+        QPainter p(&glyph);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(255, 215, 0));
+        p.setPen(QColor(90, 60, 0));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    }
+    int column = 0;
+    for (const auto place : {TKyxCardsButton::GlyphPlace::Left, TKyxCardsButton::GlyphPlace::Right,
+                             TKyxCardsButton::GlyphPlace::Top}) {
+        for (const bool margin : {false, true}) {
+            auto *b = new TKyxCardsButton(QStringLiteral("Glyph"), &page);
+            b->setGlyph(glyph);
+            b->setGlyphPlacement(place);
+            b->setGlyphMargin(margin);
+            b->setHeightSB(place == TKyxCardsButton::GlyphPlace::Top ? THeightSB::D60
+                                                                     : THeightSB::D45);
+            b->setColorSB(static_cast<TColorSB>(column));
+            b->setFontColor(Qt::white);
+            b->setNata(margin);
+            grid->addWidget(b, ColorSBCount, column++);
+        }
+    }
     page.show();
     QApplication::setActiveWindow(&page);
     focused->setFocus();
