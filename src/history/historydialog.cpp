@@ -73,7 +73,8 @@ TFHistory::TFHistory(const HistoryFolder &folder, QWidget *parent)
     // another language, or the date in a larger font).
     int gridWidth = 0;
     for (int c = 0; c < static_cast<int>(ColumnWidths.size()); ++c) {
-        const int caption = m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(headers[c]) + 12;
+        const int caption =
+            m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(headers[c]) + 12;
         const int width = std::max(ColumnWidths[static_cast<size_t>(c)], caption);
         m_grid->setColumnWidth(c, width);
         gridWidth += width;
@@ -123,8 +124,8 @@ void TFHistory::showFile(int number)
     m_grid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const HistoryRow &row = rows[r];
-        const QString cells[] = {row.time,   row.date,   row.player.trimmed(), row.games,
-                                 row.result, row.rating, row.type};
+        const QString cells[] = {row.time,   row.date, row.player.trimmed(), row.games, row.result,
+                                 row.rating, row.type};
         for (int c = 0; c < 7; ++c) {
             auto *item = new QTableWidgetItem(cells[c].trimmed());
             // Numbers right, as their fixed-width columns in the file have them.

@@ -56,7 +56,8 @@ TFormCount::TFormCount(const TCount &count, const QString &playerName, QWidget *
         ++r;
     }
     grid->setColumnStretch(0, 1);
-    grid->setColumnMinimumWidth(1, QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("-99,99")) + 8);
+    grid->setColumnMinimumWidth(
+        1, QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("-99,99")) + 8);
 
     auto *ok = okButton(this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -16,8 +16,8 @@ namespace {
 
 void paintMedal(QPainter &p, QRectF r)
 {
-    const QRectF disc = r.adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1,
-                                   -r.height() * 0.1);
+    const QRectF disc =
+        r.adjusted(r.width() * 0.1, r.height() * 0.1, -r.width() * 0.1, -r.height() * 0.1);
     QRadialGradient gold(disc.center() - QPointF(disc.width() / 5, disc.height() / 5),
                          disc.width() * 0.7);
     gold.setColorAt(0, QColor(255, 240, 160));

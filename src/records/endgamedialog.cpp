@@ -40,7 +40,8 @@ QStringList verdictTexts(const EndOfCycleView &view)
         if (row == 58) {
             line += QString::number(view.score);
             if (view.showPlace) {
-                line += QStringLiteral(" ; ") + texts::displayText(59) + QString::number(view.place);
+                line +=
+                    QStringLiteral(" ; ") + texts::displayText(59) + QString::number(view.place);
             }
         }
         out.append(line);
@@ -59,8 +60,8 @@ QString awardText(int award)
     if (award <= 0) {
         return {};
     }
-    return texts::displayText(245) + QLatin1Char(' ') + QString::number(award) +
-           QLatin1Char(' ') + texts::displayText(230) + QStringLiteral("!!!");
+    return texts::displayText(245) + QLatin1Char(' ') + QString::number(award) + QLatin1Char(' ') +
+           texts::displayText(230) + QStringLiteral("!!!");
 }
 
 TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget *parent)
@@ -72,7 +73,8 @@ TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget 
 
     const QStringList verdict = verdictTexts(view);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(6);
+    texts->setSpacing(8);
+    texts->addStretch();
     for (int i = 0; i < verdict.size(); ++i) {
         auto *label = new QLabel(verdict[i], this);
         label->setObjectName(QStringLiteral("Verdict%1").arg(i));
@@ -86,6 +88,7 @@ TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget 
             label->setFont(scaledFont(font(), 1.15, true));
             label->setStyleSheet(QStringLiteral("color: #006000"));
         } else {
+            label->setFont(scaledFont(font(), 1.1));
             label->setStyleSheet(QStringLiteral("color: #000080"));
         }
         texts->addWidget(label);

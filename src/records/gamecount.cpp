@@ -45,8 +45,8 @@ TCount clubCount(int matchNumber, double rating, int matchResult, int scoreBefor
     return c;
 }
 
-TCount accountCount(int matchNumber, int accountMatchInCycle, double accountRating,
-                    int matchResult, int scoreBefore)
+TCount accountCount(int matchNumber, int accountMatchInCycle, double accountRating, int matchResult,
+                    int scoreBefore)
 {
     TCount c = clubCount(matchNumber, 0.0, matchResult, scoreBefore);
     c.Count_KonCur = QString::number(accountMatchInCycle);

@@ -33,11 +33,10 @@ int matchInCycle(int matchNumber); // in the cycle of 20
 TCount clubCount(int matchNumber, double rating, int matchResult, int scoreBefore);
 // The signed-in online account: its own cycle position and its rating as a whole
 // number; the new rating comes from the server.
-TCount accountCount(int matchNumber, int accountMatchInCycle, double accountRating,
-                    int matchResult, int scoreBefore);
+TCount accountCount(int matchNumber, int accountMatchInCycle, double accountRating, int matchResult,
+                    int scoreBefore);
 // The menu command during a tournament match.
-TCount tournamentCount(int matchNumber, int tourScoreBefore, int matchResult,
-                       double tourRating);
+TCount tournamentCount(int matchNumber, int tourScoreBefore, int matchResult, double tourRating);
 // A club member or new player from the running match.
 TCount clubCount(const MatchState &state);
 

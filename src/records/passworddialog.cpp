@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace moravel::records {
 namespace {
@@ -193,9 +193,8 @@ void TFormPassword::confirm()
     accept();
 }
 
-std::optional<PlayerRecord> welcomePlayer(QWidget *parent, const ClubFile &club,
-                                          Settings &settings, int source,
-                                          std::function<bool()> networkStep)
+std::optional<PlayerRecord> welcomePlayer(QWidget *parent, const ClubFile &club, Settings &settings,
+                                          int source, std::function<bool()> networkStep)
 {
     TFormPassword dialog(club, settings, source, TFormPassword::Mode::LogIn, parent);
     if (networkStep) {
@@ -233,8 +232,7 @@ std::optional<RenamedPlayer> renamePlayer(QWidget *parent, ClubFile &club, Setti
         renamed.player.nameField = dialog.player().nameField;
         renamed.player.storedPassword = dialog.player().storedPassword;
     }
-    QMessageBox::information(parent, QString(),
-                             texts::displayText(76) + dialog.typedName());
+    QMessageBox::information(parent, QString(), texts::displayText(76) + dialog.typedName());
     return renamed;
 }
 

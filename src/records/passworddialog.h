@@ -68,9 +68,8 @@ private:
 
 // Opens the welcome dialog for a menu row (source 1..5) or "New Player" (6). The
 // confirmed player, or nothing when it was cancelled.
-std::optional<PlayerRecord> welcomePlayer(QWidget *parent, const ClubFile &club,
-                                          Settings &settings, int source,
-                                          std::function<bool()> networkStep = {});
+std::optional<PlayerRecord> welcomePlayer(QWidget *parent, const ClubFile &club, Settings &settings,
+                                          int source, std::function<bool()> networkStep = {});
 
 struct RenamedPlayer {
     int source = 6; // a member's line may change as the club re-sorts

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -66,6 +67,35 @@ private:
     int m_direction = 1;
 };
 
+// The numbers under the bar, each centred under its tick.
+class SpeedMarks : public QWidget {
+public:
+    explicit SpeedMarks(QSlider *bar) : QWidget(bar->parentWidget()), m_bar(bar)
+    {
+        setFixedHeight(fontMetrics().height() + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const int handle = m_bar->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, m_bar);
+        const int x0 = m_bar->x() - x();
+        for (int s = m_bar->minimum(); s <= m_bar->maximum(); ++s) {
+            const int centre = x0 + handle / 2 +
+                               QStyle::sliderPositionFromValue(m_bar->minimum(), m_bar->maximum(),
+                                                               s, m_bar->width() - handle);
+            const QString mark = QString::number(s);
+            const int w = fontMetrics().horizontalAdvance(mark);
+            p.drawText(QRect(centre - w, 0, 2 * w, height()), Qt::AlignCenter, mark);
+        }
+    }
+
+private:
+    QSlider *m_bar;
+};
+
 } // namespace
 
 int speedAnimationInterval(int speed)
@@ -90,19 +120,7 @@ TFormSpeed::TFormSpeed(Settings &settings, QWidget *parent) : QDialog(parent), m
     m_trackBar->setTickInterval(1);
     m_trackBar->setValue(std::clamp(settings.flightSpeed, MinFlightSpeed, MaxFlightSpeed));
 
-    // The marks sit under the ticks: each takes an equal share of the bar's width.
-    auto *marks = new QGridLayout;
-    marks->setContentsMargins(0, 0, 0, 0);
-    for (int s = MinFlightSpeed; s <= MaxFlightSpeed; ++s) {
-        auto *mark = new QLabel(QString::number(s), this);
-        mark->setObjectName(QStringLiteral("Label%1").arg(s));
-        const Qt::Alignment align = s == MinFlightSpeed   ? Qt::AlignLeft
-                                    : s == MaxFlightSpeed ? Qt::AlignRight
-                                                          : Qt::AlignHCenter;
-        mark->setAlignment(align);
-        marks->addWidget(mark, 0, s - 1);
-        marks->setColumnStretch(s - 1, 1);
-    }
+    auto *marks = new SpeedMarks(m_trackBar);
 
     auto *flight = new FlightStrip(this);
     m_timer = new QTimer(this);
@@ -127,7 +145,7 @@ TFormSpeed::TFormSpeed(Settings &settings, QWidget *parent) : QDialog(parent), m
     layout->setSpacing(8);
     layout->addWidget(prompt);
     layout->addWidget(m_trackBar);
-    layout->addLayout(marks);
+    layout->addWidget(marks);
     layout->addWidget(flight);
     layout->addSpacing(4);
     layout->addLayout(buttons);

@@ -41,11 +41,12 @@ TFormTopTen::TFormTopTen(const TopTenView &view, QWidget *parent) : QDialog(pare
 
     const QFont rowFont = scaledFont(font(), 1.15, true);
     for (int i = 0; i < TopTenCount; ++i) {
-        const TopTenRow row = i < view.rows.size()
-                                  ? view.rows[i]
-                                  : TopTenRow{QString::number(i + 1) + QLatin1Char('.'), {}, {}, i < 3};
-        const QString colour = row.red ? QStringLiteral("color: #C00000")
-                                       : QStringLiteral("color: #00008B");
+        const TopTenRow row =
+            i < view.rows.size()
+                ? view.rows[i]
+                : TopTenRow{QString::number(i + 1) + QLatin1Char('.'), {}, {}, i < 3};
+        const QString colour =
+            row.red ? QStringLiteral("color: #C00000") : QStringLiteral("color: #00008B");
         const QString cells[] = {row.place, row.name.trimmed(), row.score.trimmed()};
         const char *names[] = {"Place%1", "Name%1", "Score%1"};
         for (int c = 0; c < 3; ++c) {

@@ -31,8 +31,10 @@ protected:
     void SetUp() override
     {
         ClubData data = ClubData::fromBytes(defaultClubFile(ClubKind::Computer));
-        data.insertMember(ClubRecord::make(QStringLiteral("Anna"), 2.0, 9, 30, encodePassword(QStringLiteral("abc"))));
-        data.insertMember(ClubRecord::make(QStringLiteral("Boris"), 1.0, 25, -40, encodePassword({})));
+        data.insertMember(ClubRecord::make(QStringLiteral("Anna"), 2.0, 9, 30,
+                                           encodePassword(QStringLiteral("abc"))));
+        data.insertMember(
+            ClubRecord::make(QStringLiteral("Boris"), 1.0, 25, -40, encodePassword({})));
         path = dir.filePath(QStringLiteral("Morv.clb"));
         testfiles::writePath(path, data.toBytes());
         club.check();
@@ -92,7 +94,8 @@ TEST_F(WelcomeTest, ChecksNameAndPasswords)
             name->setText(QString::fromUtf8(c.name));
             again->setText(QString::fromUtf8(c.again));
         }
-        dialog.findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(QString::fromUtf8(c.password));
+        dialog.findChild<QLineEdit *>(QStringLiteral("EditPassword"))
+            ->setText(QString::fromUtf8(c.password));
         dialog.confirm();
         EXPECT_EQ(dialog.statusRow(), c.refusal);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.refusal == 0);
@@ -148,21 +151,24 @@ TEST_F(WelcomeTest, BoxesRefuseWhatTheClubCannotStore)
 {
     TFormPassword dialog(club, settings, 6);
     for (const char *box : {"EditName", "EditPassword", "EditPassword2"}) {
-        const QValidator *validator = dialog.findChild<QLineEdit *>(QLatin1String(box))->validator();
+        const QValidator *validator =
+            dialog.findChild<QLineEdit *>(QLatin1String(box))->validator();
         ASSERT_NE(validator, nullptr);
         struct Input {
             const char *text;
             QValidator::State state;
         };
-        for (const Input in : {Input{"Вася", QValidator::Acceptable}, Input{"Bob", QValidator::Acceptable},
-                               Input{"李", QValidator::Invalid}, Input{"a\tb", QValidator::Invalid}}) {
+        for (const Input in :
+             {Input{"Вася", QValidator::Acceptable}, Input{"Bob", QValidator::Acceptable},
+              Input{"李", QValidator::Invalid}, Input{"a\tb", QValidator::Invalid}}) {
             QString text = QString::fromUtf8(in.text);
             int pos = 0;
             EXPECT_EQ(validator->validate(text, pos), in.state) << box << " " << in.text;
         }
     }
     EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("EditName"))->maxLength(), NameWidth);
-    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("EditPassword"))->maxLength(), PasswordLength);
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("EditPassword"))->maxLength(),
+              PasswordLength);
 }
 
 TEST_F(WelcomeTest, NetworkStepRunsOnlyAfterTheChecksPass)
@@ -197,12 +203,14 @@ TEST_F(WelcomeTest, RenamingAMemberRewritesTheLineAndKeepsTheStanding)
         w->findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(QStringLiteral("pw"));
         w->findChild<QLineEdit *>(QStringLiteral("EditPassword2"))->setText(QStringLiteral("pw"));
         static_cast<TFormPassword *>(w)->confirm();
-        onNextModal([](QWidget *box) {
-            auto *message = qobject_cast<QMessageBox *>(box);
-            ASSERT_NE(message, nullptr);
-            EXPECT_EQ(message->text(), texts::displayText(76) + QStringLiteral("Zed"));
-            message->accept();
-        }, w);
+        onNextModal(
+            [](QWidget *box) {
+                auto *message = qobject_cast<QMessageBox *>(box);
+                ASSERT_NE(message, nullptr);
+                EXPECT_EQ(message->text(), texts::displayText(76) + QStringLiteral("Zed"));
+                message->accept();
+            },
+            w);
     });
     const auto renamed = renamePlayer(nullptr, club, settings, 2, boris);
     ASSERT_TRUE(renamed.has_value());
@@ -219,7 +227,7 @@ TEST_F(WelcomeTest, RenamingAMemberRewritesTheLineAndKeepsTheStanding)
 TEST(CountRecord, RatingText)
 {
     const std::pair<double, const char *> cases[] = {
-        {-0.5, " -0,50"}, {0.0, "  0,00"}, {0.05, "  0,05"}, {12.34, " 12,34"},
+        {-0.5, " -0,50"},   {0.0, "  0,00"},   {0.05, "  0,05"},   {12.34, " 12,34"},
         {-99.99, "-99,99"}, {99.99, " 99,99"}, {-0.004, "  0,00"}, {1.5, "  1,50"},
     };
     for (const auto &[rating, text] : cases) {
@@ -248,8 +256,7 @@ TEST(CountRecord, DialogShowsTheStandingOfTheMatch)
     EXPECT_EQ(clubCount(7, 1.0, 100, 50),
               (TCount{"7", "7", "50", "100", "150", "  1,00", "  1,00"}));
     EXPECT_EQ(clubCount(1, 0.0, -210, 0).Count_ReiCur, QStringLiteral(" -2,10"));
-    EXPECT_EQ(accountCount(33, 13, 4.6, 20, 5),
-              (TCount{"33", "13", "5", "20", "25", "5", "?"}));
+    EXPECT_EQ(accountCount(33, 13, 4.6, 20, 5), (TCount{"33", "13", "5", "20", "25", "5", "?"}));
     EXPECT_EQ(tournamentCount(3, 300, -50, 12.4),
               (TCount{"3", "-", "300", "-50", "250", "12", "?"}));
 }
@@ -296,7 +303,8 @@ TEST_F(ClubFixture, TopTenShowsTheClubsRows)
     EXPECT_EQ(dialog.row(1), (QStringList{"1.", "Anna", "1000"}));
     EXPECT_EQ(dialog.row(10), (QStringList{"10.", "Jonas", "100"}));
     for (int place = 1; place <= 10; ++place) {
-        const QString colour = dialog.findChild<QLabel *>(QStringLiteral("Name%1").arg(place))->styleSheet();
+        const QString colour =
+            dialog.findChild<QLabel *>(QStringLiteral("Name%1").arg(place))->styleSheet();
         EXPECT_EQ(colour.contains(QLatin1String("#C00000")), place <= 3) << place;
     }
     // A club that could not be read still shows its ten places.
@@ -318,16 +326,42 @@ TEST(EndOfCycle, VerdictPerPlace)
     };
     const QString result = displayText(58) + QStringLiteral("345");
     const Case cases[] = {
-        {GameKind::Computer, 1, {displayText(50), displayText(51), result, displayText(65)}, true, "WFiBest"},
-        {GameKind::Network, 1, {displayText(50), displayText(51), result, displayText(66)}, true, "WFiBest"},
-        {GameKind::Account, 1, {displayText(50), displayText(51), result, displayText(61)}, true, "WFiBest"},
-        {GameKind::Computer, 2, {displayText(50), displayText(53), result, displayText(54)}, true, "WFiGood"},
-        {GameKind::Network, 10, {displayText(50), displayText(53), result, displayText(54)}, true, "WFiGood"},
-        {GameKind::Computer, 0, {displayText(55), displayText(56), result, displayText(57)}, false, "WFiBads"},
-        {GameKind::Account, 17,
-         {displayText(55), displayText(56), result + QStringLiteral(" ; ") + displayText(59) + QStringLiteral("17"),
-          displayText(57)},
-         false, "WFiBads"},
+        {GameKind::Computer,
+         1,
+         {displayText(50), displayText(51), result, displayText(65)},
+         true,
+         "WFiBest"},
+        {GameKind::Network,
+         1,
+         {displayText(50), displayText(51), result, displayText(66)},
+         true,
+         "WFiBest"},
+        {GameKind::Account,
+         1,
+         {displayText(50), displayText(51), result, displayText(61)},
+         true,
+         "WFiBest"},
+        {GameKind::Computer,
+         2,
+         {displayText(50), displayText(53), result, displayText(54)},
+         true,
+         "WFiGood"},
+        {GameKind::Network,
+         10,
+         {displayText(50), displayText(53), result, displayText(54)},
+         true,
+         "WFiGood"},
+        {GameKind::Computer,
+         0,
+         {displayText(55), displayText(56), result, displayText(57)},
+         false,
+         "WFiBads"},
+        {GameKind::Account,
+         17,
+         {displayText(55), displayText(56),
+          result + QStringLiteral(" ; ") + displayText(59) + QStringLiteral("17"), displayText(57)},
+         false,
+         "WFiBads"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.place);
@@ -338,7 +372,8 @@ TEST(EndOfCycle, VerdictPerPlace)
         EXPECT_EQ(!dialog.findChild<QLabel *>(QStringLiteral("Medal"))->isHidden(), c.medal);
         EXPECT_EQ(dialog.animationFrame(), view.stillFrame);
         for (int i = 0; i < c.texts.size(); ++i) {
-            EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("Verdict%1").arg(i))->text(), c.texts[i]);
+            EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("Verdict%1").arg(i))->text(),
+                      c.texts[i]);
         }
         EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("Award")), nullptr);
     }
