@@ -64,18 +64,25 @@ TFHistory::TFHistory(const HistoryFolder &folder, QWidget *parent)
     }
     m_grid->setHorizontalHeaderLabels(headers);
     m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     // The designed widths, widened where the font needs more (a long caption in
-    // another language, or the date in a larger font).
+    // another language, or the widest value a fixed-width column can hold).
+    const std::array<QString, 7> widest{
+        QStringLiteral("88:88"),  QStringLiteral("88.88.8888"), QString(),
+        QStringLiteral("888"),    QStringLiteral("-888888"),    QStringLiteral("-99,99"),
+        QStringLiteral("Account")};
     int gridWidth = 0;
     for (int c = 0; c < static_cast<int>(ColumnWidths.size()); ++c) {
+        const auto i = static_cast<size_t>(c);
         const int caption =
             m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(headers[c]) + 12;
-        const int width = std::max(ColumnWidths[static_cast<size_t>(c)], caption);
+        const int value = m_grid->fontMetrics().horizontalAdvance(widest[i]) + 12;
+        const int width = std::max({ColumnWidths[i], caption, value});
         m_grid->setColumnWidth(c, width);
         gridWidth += width;
     }
