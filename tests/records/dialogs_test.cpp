@@ -198,19 +198,29 @@ TEST_F(WelcomeTest, NetworkStepRunsOnlyAfterTheChecksPass)
 TEST_F(WelcomeTest, RenamingAMemberRewritesTheLineAndKeepsTheStanding)
 {
     const PlayerRecord boris = *club.loadStanding(2);
-    onNextModal([this](QWidget *w) {
-        w->findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QStringLiteral("Zed"));
-        w->findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(QStringLiteral("pw"));
-        w->findChild<QLineEdit *>(QStringLiteral("EditPassword2"))->setText(QStringLiteral("pw"));
-        static_cast<TFormPassword *>(w)->confirm();
+    // Every step closes what it answered, so a failure cannot leave exec() waiting.
+    onNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<TFormPassword *>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QStringLiteral("Zed"));
+        for (const char *box : {"EditPassword", "EditPassword2"}) {
+            dialog->findChild<QLineEdit *>(QLatin1String(box))->setText(QStringLiteral("pw"));
+        }
         onNextModal(
             [](QWidget *box) {
                 auto *message = qobject_cast<QMessageBox *>(box);
-                ASSERT_NE(message, nullptr);
-                EXPECT_EQ(message->text(), texts::displayText(76) + QStringLiteral("Zed"));
-                message->accept();
+                EXPECT_NE(message, nullptr);
+                if (message) {
+                    EXPECT_EQ(message->text(), texts::displayText(76) + QStringLiteral("Zed"));
+                }
+                static_cast<QDialog *>(box)->done(QDialog::Accepted);
             },
-            w);
+            dialog);
+        dialog->confirm();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the new name was refused";
+            dialog->reject();
+        }
     });
     const auto renamed = renamePlayer(nullptr, club, settings, 2, boris);
     ASSERT_TRUE(renamed.has_value());

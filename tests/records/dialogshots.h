@@ -23,21 +23,19 @@ inline bool saveShot(QWidget &dialog, const QString &name)
     return dialog.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-// Runs `act` on the next modal window once it is up (bounded wait), for dialogs
-// that are opened with exec().
-inline void onNextModal(std::function<void(QWidget *)> act, QWidget *previous = nullptr)
+// Runs `act` on the next modal window other than `previous` once it is up, for
+// dialogs opened with exec(); gives up after about two seconds.
+inline void onNextModal(std::function<void(QWidget *)> act, QWidget *previous = nullptr,
+                        int triesLeft = 200)
 {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, previous, tries, poll] {
+    QTimer::singleShot(10, [act = std::move(act), previous, triesLeft] {
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != previous) {
             act(modal);
-        } else if (++*tries < 200) {
-            QTimer::singleShot(10, *poll);
+        } else if (triesLeft > 0) {
+            onNextModal(act, previous, triesLeft - 1);
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
 }
 
 } // namespace moravel::testdialogs
