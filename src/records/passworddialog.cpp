@@ -37,6 +37,8 @@ public:
     }
 };
 
+constexpr int NetworkNameWidth = 4;
+
 bool isMember(int source)
 {
     return source >= 1 && source <= MemberCount;
@@ -143,15 +145,29 @@ QString TFormPassword::typedPassword() const
 void TFormPassword::setNetworkStep(std::function<bool()> step)
 {
     m_networkStep = std::move(step);
-    m_networkPanel->setVisible(static_cast<bool>(m_networkStep));
+    const bool network = static_cast<bool>(m_networkStep);
+    m_networkPanel->setVisible(network);
+    if (m_name->isEnabled()) {
+        m_name->setMaxLength(network ? NetworkNameWidth : NameWidth);
+        if (network) {
+            m_name->setText(m_settings.playerName.size() <= NetworkNameWidth
+                                ? m_settings.playerName
+                                : texts::displayText(74));
+            m_name->selectAll();
+        }
+    }
 }
 
-void TFormPassword::refuse(int row, QLineEdit *focus)
+void TFormPassword::showStatus(int row, QWidget *focus)
 {
     m_statusRow = row;
-    m_status->setText(texts::displayText(row));
-    focus->setFocus();
-    focus->selectAll();
+    m_status->setText(row != 0 ? texts::displayText(row) : QString());
+    if (focus) {
+        focus->setFocus();
+        if (auto *box = qobject_cast<QLineEdit *>(focus)) {
+            box->selectAll();
+        }
+    }
 }
 
 void TFormPassword::confirm()
@@ -160,7 +176,7 @@ void TFormPassword::confirm()
     const bool member = m_mode == Mode::LogIn && isMember(m_source);
     // A name opening with "#" would read back as an empty place of the club.
     if (name.trimmed().isEmpty() || (!member && name.startsWith(QLatin1Char('#')))) {
-        refuse(67, m_name);
+        showStatus(67, m_name);
         return;
     }
     m_settings.playerName = name;
@@ -172,20 +188,19 @@ void TFormPassword::confirm()
         break;
     case ClubFile::Login::EmptyName:
     case ClubFile::Login::NoMember:
-        refuse(67, m_name);
+        showStatus(67, m_name);
         return;
     case ClubFile::Login::PasswordsDiffer:
-        refuse(68, m_password);
+        showStatus(68, m_password);
         return;
     case ClubFile::Login::WrongPassword:
-        refuse(69, m_password);
+        showStatus(69, m_password);
         return;
     case ClubFile::Login::FileError:
-        refuse(92, m_password);
+        showStatus(92, m_password);
         return;
     }
-    m_statusRow = 0;
-    m_status->clear();
+    showStatus(0);
     m_player = login.record;
     if (m_networkStep && !m_networkStep()) {
         return;

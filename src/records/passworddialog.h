@@ -40,17 +40,19 @@ public:
     int statusRow() const { return m_statusRow; }
 
     // Hidden until a network step is set. The step runs after the name and password
-    // have passed; true closes the dialog with success, false keeps it open.
+    // have passed; true closes the dialog with success, false keeps it open. Network
+    // names are at most four characters: a new player's box then starts from the last
+    // name typed only if that fits, else from "Mr.X".
     QWidget *networkPanel() const { return m_networkPanel; }
     void setNetworkStep(std::function<bool()> step);
+    // For the network half's own refusals (the address, the port); row 0 clears it.
+    void showStatus(int row, QWidget *focus = nullptr);
 
 public slots:
     // The Ok button.
     void confirm();
 
 private:
-    void refuse(int row, QLineEdit *focus);
-
     const ClubFile &m_club;
     Settings &m_settings;
     int m_source = 6;

@@ -195,6 +195,22 @@ TEST_F(WelcomeTest, NetworkStepRunsOnlyAfterTheChecksPass)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST_F(WelcomeTest, NetworkNamesAreFourCharacters)
+{
+    for (const auto &[last, offered] : {std::pair{"Ivan", "Ivan"}, std::pair{"Ivana", "Mr.X"}}) {
+        settings.playerName = QLatin1String(last);
+        TFormPassword dialog(club, settings, 6);
+        dialog.setNetworkStep([] { return true; });
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("EditName"));
+        EXPECT_EQ(name->text(), QLatin1String(offered));
+        EXPECT_EQ(name->maxLength(), 4);
+    }
+    // A member keeps the name of the club line.
+    TFormPassword member(club, settings, 2);
+    member.setNetworkStep([] { return true; });
+    EXPECT_EQ(member.typedName(), QStringLiteral("Boris"));
+}
+
 TEST_F(WelcomeTest, RenamingAMemberRewritesTheLineAndKeepsTheStanding)
 {
     const PlayerRecord boris = *club.loadStanding(2);
