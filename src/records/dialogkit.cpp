@@ -85,7 +85,7 @@ QPixmap dialogPicture(const QString &name, QSize size)
         paintPlaceNumber(p, r, m.captured(1).toInt());
     } else if (name == QLatin1String("GClubB")) {
         paintEmblem(p, r, QColor(70, 110, 200));
-    } else if (name == QLatin1String("GClubG")) {
+    } else if (name == QLatin1String("GClubF")) {
         paintEmblem(p, r, QColor(60, 150, 80));
     } else if (name.startsWith(QLatin1String("GClub"))) {
         paintEmblem(p, r, QColor(190, 60, 60));
