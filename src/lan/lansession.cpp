@@ -225,10 +225,8 @@ void LanSession::cancel()
 
 void LanSession::leave()
 {
-    if (m_phase == LinkPhase::Idle && m_connections.empty() && !m_server) {
-        return;
-    }
     m_ended = true;
+    m_closedSignalled = false; // whoever leaves hears closed(), even if the peers went first
     closeAll(true);
     setChatEnabled();
     checkClosed();

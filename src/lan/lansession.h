@@ -72,7 +72,8 @@ public:
     bool startMatch();
     // The waiting dialog's Cancel: closes everything, back to link phase 0.
     void cancel();
-    // Leaving the table: every connection closes once what was sent is out.
+    // Leaving the table: every connection closes once what was sent is out, then
+    // closed() follows (at once when nothing is open).
     void leave();
 
     // An empty line is ignored; so is a line while the chat is disabled.
