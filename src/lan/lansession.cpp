@@ -250,7 +250,7 @@ void LanSession::onReadable(const ConnectionPtr &c)
     }
 }
 
-void LanSession::handle(const ConnectionPtr &c, MessageReader::Item &item)
+void LanSession::handle(const ConnectionPtr &c, const MessageReader::Item &item)
 {
     if (item.status == MessageReader::Status::Unknown) {
         return; // a text that matches no message is ignored
@@ -262,7 +262,7 @@ void LanSession::handle(const ConnectionPtr &c, MessageReader::Item &item)
     }
 }
 
-void LanSession::handleOnHost(const ConnectionPtr &c, MessageReader::Item &item)
+void LanSession::handleOnHost(const ConnectionPtr &c, const MessageReader::Item &item)
 {
     const bool wellFormed = item.status == MessageReader::Status::Complete;
     switch (item.kind) {
@@ -294,7 +294,7 @@ void LanSession::handleOnHost(const ConnectionPtr &c, MessageReader::Item &item)
     }
 }
 
-void LanSession::handleOnJoiner(MessageReader::Item &item)
+void LanSession::handleOnJoiner(const MessageReader::Item &item)
 {
     const bool wellFormed = item.status == MessageReader::Status::Complete;
     if (!wellFormed) {

@@ -116,9 +116,9 @@ private:
     void onNewConnections();
     void onReadable(const ConnectionPtr &c);
     void onLost(const ConnectionPtr &c);
-    void handle(const ConnectionPtr &c, MessageReader::Item &item);
-    void handleOnHost(const ConnectionPtr &c, MessageReader::Item &item);
-    void handleOnJoiner(MessageReader::Item &item);
+    void handle(const ConnectionPtr &c, const MessageReader::Item &item);
+    void handleOnHost(const ConnectionPtr &c, const MessageReader::Item &item);
+    void handleOnJoiner(const MessageReader::Item &item);
     void acceptHello(const ConnectionPtr &c, const Hello &hello);
     void hostMove(const ConnectionPtr &c, const Move &move);
     void hostChat(const ConnectionPtr &c, const Chat &chat);

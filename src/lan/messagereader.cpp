@@ -43,7 +43,7 @@ std::optional<Shape> shapeOf(QByteArrayView b, bool &known)
         if (b[7] == '3' || b[7] == '4') {
             return Shape{MessageKind::PlayersJoined, "connect", PlayersLength};
         }
-        return Shape{MessageKind::Accepted, "connect?", 0}; // never matches
+        return std::nullopt;
     default:
         return std::nullopt;
     }

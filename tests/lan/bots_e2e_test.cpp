@@ -100,6 +100,11 @@ struct MatchCase {
     bool chat;
 };
 
+void PrintTo(const MatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class LanBots : public ::testing::TestWithParam<MatchCase> {};
 
 } // namespace

@@ -173,7 +173,8 @@ TEST(LanReader, AShortReadWaitsForTheRest)
 
 TEST(LanReader, TextThatStartsNoMessageIsDropped)
 {
-    for (const char *read : {"x", "ox", "abx", "connex", "connect9+", "kya", "\0h52"}) {
+    for (const char *read :
+         {"x", "ox", "abx", "connex", "connect9+", "connect?+", "kya", "\0h52"}) {
         const auto cuts = readAll({QByteArray(read, qMax<qsizetype>(1, qstrlen(read)))});
         ASSERT_EQ(cuts.size(), 1u) << read;
         EXPECT_EQ(cuts[0].status, Status::Unknown) << read;

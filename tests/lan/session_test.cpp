@@ -495,6 +495,11 @@ struct MisfitCase {
     QByteArray move;
 };
 
+void PrintTo(const MisfitCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
 class LanJoinerMisfit : public LanJoiner, public ::testing::WithParamInterface<MisfitCase> {};
 
 TEST_P(LanJoinerMisfit, IsAViolation)
