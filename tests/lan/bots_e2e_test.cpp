@@ -193,3 +193,29 @@ TEST(LanBotsFailing, AHostThatNeverFillsItsSeatsGivesUpAtItsTimeout)
     ASSERT_FALSE(joiner.lines.empty());
     EXPECT_TRUE(joiner.lines.back().contains("error")) << joiner.output();
 }
+
+TEST(LanBotsFailing, AJoinerLeavingMakesTheHostAbortTheOthers)
+{
+    const QString port = QString::number(freePort());
+    Bot host;
+    host.start({"lan-host", "--port", port, "--name", "Host", "--joiners", "3", "--bind",
+                "127.0.0.1", "--timeout", "30"});
+    ASSERT_TRUE(host.process->waitForStarted(10'000));
+    Bot staying;
+    staying.start(
+        {"lan-join", "--host", "127.0.0.1", "--port", port, "--name", "Stay", "--timeout", "30"});
+    Bot leaving; // gives up before a third joiner ever comes
+    leaving.start(
+        {"lan-join", "--host", "127.0.0.1", "--port", port, "--name", "Gone", "--timeout", "1"});
+    ASSERT_TRUE(leaving.finish());
+    ASSERT_TRUE(host.finish());
+    ASSERT_TRUE(staying.finish());
+    EXPECT_EQ(host.process->exitCode(), 1);
+    EXPECT_EQ(staying.process->exitCode(), 1);
+    ASSERT_FALSE(host.lines.empty());
+    EXPECT_TRUE(host.lines.back().value("error").toString().startsWith("peer lost"))
+        << host.output();
+    ASSERT_FALSE(staying.lines.empty());
+    EXPECT_TRUE(staying.lines.back().value("error").toString().startsWith("aborted"))
+        << staying.output();
+}
