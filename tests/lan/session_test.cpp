@@ -269,6 +269,22 @@ TEST_P(LanGameOfPlayers, AWholeMatchEndsWithTheSameScoresEverywhere)
 
 INSTANTIATE_TEST_SUITE_P(OneAndThreeJoiners, LanGameOfPlayers, ::testing::Values(1, 3));
 
+TEST_F(LanGame, AMoveRightAfterAChatLineArrivesAsAMove)
+{
+    seat(1);
+    start();
+    Machine &joiner = *joiners[0];
+    ASSERT_TRUE(waitUntil([&] {
+        host->step();
+        return joiner.state.Phase == 2 && joiner.state.Turn == 4;
+    }));
+    joiner.session.sendChat(QStringLiteral("my turn"));
+    joiner.flow.computerMove(4); // goes out once the quiet gap after the line is over
+    ASSERT_TRUE(waitUntil([&] { return host->state.HandCount[2] == 8; }));
+    EXPECT_TRUE(shows(host->session.chatPanel(), 2, QStringLiteral("my turn")));
+    EXPECT_TRUE(host->failures.empty());
+}
+
 TEST_F(LanGame, HelloIsCheckedAndAnsweredOnce)
 {
     const quint16 port = openHost();
