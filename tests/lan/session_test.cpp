@@ -311,6 +311,7 @@ TEST_F(LanGame, ConnectionsBeyondThreeJoinersOrAfterTheStartAreClosedAtOnce)
         ASSERT_TRUE(waitUntil([&] { return p.connected(); }));
         p.send(helloMessage(QString::number(i)));
         ASSERT_TRUE(waitUntil([&] { return host->session.joinerCount() == i; }));
+        EXPECT_EQ(host->session.canStart(), i != 1) << "with three players no game starts";
     }
     EXPECT_EQ(peers[2]->last(MessageKind::Accepted)->bytes.at(9), '4');
     RawPeer fourth(port);
