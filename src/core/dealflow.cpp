@@ -284,7 +284,7 @@ void DealFlow::playCard(int seat, int slot, bool tellOthers)
     setButton(ActionCaption::Ok, collectsHere());
 }
 
-MoveRefusal DealFlow::playRemoteCard(int seat, int slot)
+MoveRefusal DealFlow::checkRemoteCard(int seat, int slot) const
 {
     const MatchState &s = m_state;
     if (!s.TableLive || (s.Phase != 1 && s.Phase != 2)) {
@@ -299,7 +299,15 @@ MoveRefusal DealFlow::playRemoteCard(int seat, int slot)
     if (!isLegal(s, seat, slot)) {
         return MoveRefusal::Illegal;
     }
-    if (s.Phase == 1) {
+    return MoveRefusal::None;
+}
+
+MoveRefusal DealFlow::playRemoteCard(int seat, int slot)
+{
+    if (const MoveRefusal refusal = checkRemoteCard(seat, slot); refusal != MoveRefusal::None) {
+        return refusal;
+    }
+    if (m_state.Phase == 1) {
         startSignal();
     }
     playCard(seat, slot, false);
