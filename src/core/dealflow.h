@@ -75,6 +75,7 @@ private:
     bool dealsHere() const;
     bool collectsHere() const;
     void beginDeal(const Deck *given, int givenLeader);
+    void openTable();
     void showDeal();
     void startSignal();
     void scoreFinishedDeal();
