@@ -143,10 +143,11 @@ void TForm1::relayout()
     repaintAll();
 }
 
-void TForm1::startMatch(const QString &playerName)
+void TForm1::startMatch(const QString &playerName, int matchNumber)
 {
     MatchStart start;
     start.playerName = playerName.toStdString();
+    start.matchNumber = std::max(1, matchNumber);
     m_state.Source = PlayerSource::NewPlayer;
     m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
     m_flow.startMatch(start);

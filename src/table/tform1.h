@@ -64,8 +64,9 @@ public:
 
     // Sizes the window for mode 1..5 and lays the table out again.
     void applyWindowSize(int mode);
-    // A new match for a new player against three computer players.
-    void startMatch(const QString &playerName);
+    // A new match against three computer players; `matchNumber` is the player's
+    // match count plus one (it decides who leads first).
+    void startMatch(const QString &playerName, int matchNumber = 1);
 
     void setSoundHook(SoundHook hook) { m_soundHook = std::move(hook); }
     void setVoiceHook(VoiceHook hook) { m_voiceHook = std::move(hook); }
