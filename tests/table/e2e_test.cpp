@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "table/tabledriver.h"
 #include "table/tform1.h"
 #include "texts/texts.h"
-
-#include "table/tabledriver.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -88,8 +86,8 @@ private:
 const auto *const Xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 struct Content {
-    double felt = 0;   // green table felt
-    double black = 0;  // nothing drawn
+    double felt = 0;  // green table felt
+    double black = 0; // nothing drawn
     double handWhite = 0;
     double boardCream = 0;
 };
@@ -111,23 +109,22 @@ double fraction(const QImage &image, const QRect &area, bool (*test)(QRgb))
 
 Content measure(const QImage &image, const TableLayout &l)
 {
-    const auto q = [](const Rect &r) { return QRect(r.left, r.top, r.width, r.height); };
+    const auto q = [](const Rect &r) {
+        return QRect(r.left, r.top, r.width, r.height);
+    };
     Content c;
-    c.felt = fraction(image, image.rect(), [](QRgb p) {
-        return qGreen(p) > qRed(p) + 25 && qGreen(p) > qBlue(p) + 15;
-    });
-    c.black = fraction(image, image.rect(), [](QRgb p) {
-        return qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10;
-    });
+    c.felt = fraction(image, image.rect(),
+                      [](QRgb p) { return qGreen(p) > qRed(p) + 25 && qGreen(p) > qBlue(p) + 15; });
+    c.black = fraction(image, image.rect(),
+                       [](QRgb p) { return qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10; });
     c.handWhite = fraction(image, q(l.hand[4]), [](QRgb p) {
         return qRed(p) > 225 && qGreen(p) > 225 && qBlue(p) > 225;
     });
-    c.boardCream = std::min(fraction(image, q(l.board[1]), [](QRgb p) {
-                                return qRed(p) > 215 && qGreen(p) > 200 && qBlue(p) > 160;
-                            }),
-                            fraction(image, q(l.board[2]), [](QRgb p) {
-                                return qRed(p) > 215 && qGreen(p) > 200 && qBlue(p) > 160;
-                            }));
+    c.boardCream = std::min(
+        fraction(image, q(l.board[1]),
+                 [](QRgb p) { return qRed(p) > 215 && qGreen(p) > 200 && qBlue(p) > 160; }),
+        fraction(image, q(l.board[2]),
+                 [](QRgb p) { return qRed(p) > 215 && qGreen(p) > 200 && qBlue(p) > 160; }));
     return c;
 }
 
@@ -177,9 +174,9 @@ TEST(TableEndToEnd, APersonPlaysAWholeMatchInTheRealWindow)
     expectTableDrawn(small, form, "mode 1");
 
     // The large window from the next deal on.
-    ASSERT_TRUE(driver.playUntil([&] { return s.Turn == TurnState::DealScored ||
-                                              s.Turn == TurnState::MatchDecided; },
-                                 120000));
+    ASSERT_TRUE(driver.playUntil(
+        [&] { return s.Turn == TurnState::DealScored || s.Turn == TurnState::MatchDecided; },
+        120000));
     form.applyWindowSize(5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(1520, 1000); }, 5000));
     ASSERT_TRUE(driver.playUntil(
