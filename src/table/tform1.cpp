@@ -104,6 +104,8 @@ TForm1::TForm1(const Options &options, QWidget *parent)
 
 TForm1::~TForm1()
 {
+    // A flight still in the air must not land on a window being taken apart.
+    delete m_flight.data();
     m_queue.clearPending();
 }
 
@@ -209,15 +211,16 @@ void TForm1::drawHand(int seat)
     paintBackground(p, area);
     const QSize size = cardSize();
     const int n = static_cast<int>(h.cards.size());
-    std::vector<QRect> framed;
+    const QPen framePen(Qt::white, std::max(2, m_layout.scale.S(2)));
     for (int i = 1; i <= n; ++i) {
         const Card card = h.cards[static_cast<std::size_t>(i - 1)];
         const QPoint at(area.left() + h.positions[static_cast<std::size_t>(i - 1)], area.top());
         bool faceUp = h.faceUp;
         Card shown = card;
+        bool framed = false;
         if (h.exposure && h.exposure->shows(i)) {
             if (h.faceUp) {
-                framed.emplace_back(at, size);
+                framed = true;
             } else if (h.exposure->indicatorOnly) {
                 faceUp = true;
                 shown = h.exposedCard;
@@ -226,13 +229,15 @@ void TForm1::drawHand(int seat)
             }
         }
         p.drawPixmap(at, faceUp ? m_art.cardFace(shown, size) : m_art.cardBack(size));
-    }
-    // The inverted frame marks the shown cards of a hand that is face up anyway.
-    p.setCompositionMode(QPainter::CompositionMode_Difference);
-    p.setPen(QPen(Qt::white, std::max(2, m_layout.scale.S(2))));
-    p.setBrush(Qt::NoBrush);
-    for (const QRect &r : framed) {
-        p.drawRect(r.adjusted(1, 1, -2, -2));
+        if (framed) {
+            // The inverted frame marks a shown card of a hand that is face up
+            // anyway; the cards after it cover it as they cover the card.
+            p.setCompositionMode(QPainter::CompositionMode_Difference);
+            p.setPen(framePen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(at, size).adjusted(1, 1, -2, -2));
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
     }
     p.end();
     update(area);
@@ -430,6 +435,11 @@ void TForm1::flyCards(std::vector<Point> from, std::vector<Point> to, std::vecto
         landed();
     });
     flight->start();
+}
+
+QRect TForm1::flightArea() const
+{
+    return m_flight ? m_flight->area() : QRect();
 }
 
 CardFlight *TForm1::flyForMeasure(Point from, Point to, Card card)

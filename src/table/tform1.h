@@ -86,6 +86,8 @@ public:
     const BoardFace &boardFace(int partnership) const { return m_boards[partnership]; }
     // A point on the visible strip of a card of the hand as drawn, in window pixels.
     QPoint slotPoint(int seat, int slot) const;
+    // Where the cards in flight are now; empty when nothing flies.
+    QRect flightArea() const;
     // The card shown at a seat's table place.
     Card tableCard(int seat) const { return m_tableCards[seat]; }
 

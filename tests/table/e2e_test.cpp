@@ -168,6 +168,23 @@ TEST(TableEndToEnd, APersonPlaysAWholeMatchInTheRealWindow)
     ASSERT_TRUE(driver.waitIdle());
     const MatchState &s = form.state();
 
+    // A card in flight at the slowest speed: drawn over the felt between hand and table.
+    form.setFlySpeed(1);
+    ASSERT_TRUE(driver.playUntil([&] { return s.Phase == 2 && s.Turn == 4; }, 10000));
+    driver.clickSlot(driver.firstLegalSlot());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.flightArea().isEmpty(); }, 2000));
+    QTest::qWait(120);
+    const QRect flying = form.flightArea();
+    const QImage inFlight = screenshot(form, QStringLiteral("moravel-e2e-flight.png"));
+    ASSERT_FALSE(flying.isEmpty()) << "the flight ended within 120 ms at speed 1";
+    const auto cardWhite = [](QRgb p) {
+        return qRed(p) > 225 && qGreen(p) > 225 && qBlue(p) > 225;
+    };
+    EXPECT_GT(fraction(inFlight, flying.adjusted(4, 4, -4, -4), cardWhite), 0.4);
+    const Rect &hand = form.tableLayout().hand[4];
+    EXPECT_LT(flying.bottom(), hand.top + hand.height - 1) << "the card has left the hand";
+    form.setFlySpeed(6);
+
     // Small window, the first trick on the table.
     ASSERT_TRUE(driver.playUntil([&] { return s.Turn == TurnState::TrickComplete; }, 60000));
     const QImage small = screenshot(form, QStringLiteral("moravel-e2e-mode1.png"));

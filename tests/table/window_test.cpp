@@ -10,6 +10,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Fontconfig keeps a few pattern caches for the life of the process; they are not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace moravel::table {
 namespace {
 
