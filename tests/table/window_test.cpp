@@ -5,6 +5,7 @@
 #include "texts/texts.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -245,6 +246,52 @@ TEST_F(TableWindow, RightClicksSpeakOnlyCardsThatCanBeSeen)
     rightClick(4, 1);
     EXPECT_EQ(spoken.count(), 1);
     EXPECT_EQ(s.HandCount[4], count);
+}
+
+// Records the areas the window repaints.
+class PaintRecorder : public QObject {
+public:
+    std::vector<QRect> areas;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            areas.push_back(static_cast<QPaintEvent *>(event)->region().boundingRect());
+        }
+        return false;
+    }
+};
+
+TEST_F(TableWindow, AFlightRepaintsOnlyAroundTheFlyingCard)
+{
+    TForm1::Options options;
+    options.seed = 8;
+    options.speed = 1;
+    auto form = makeForm(options);
+    TableDriver driver(*form);
+    form->startMatch(QStringLiteral("Mr.X"), 2); // seat 1 leads: its card flies first
+    ASSERT_TRUE(driver.waitIdle());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    PaintRecorder recorder;
+    QTest::mouseClick(form->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->flightArea().isEmpty(); }, 5000));
+    form->installEventFilter(&recorder);
+    recorder.areas.clear();
+    const int before = form->state().HandCount[2];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->flightArea().isEmpty(); }, 5000));
+    form->removeEventFilter(&recorder);
+
+    EXPECT_GE(recorder.areas.size(), 3u) << "the card is drawn along its way";
+    const auto &card = form->tableLayout().card;
+    const int window = form->width() * form->height();
+    int cardSized = 0;
+    for (const QRect &r : recorder.areas) {
+        // Around the card (and the hand it left), never the whole window.
+        EXPECT_LE(r.width() * r.height(), window / 8) << r.width() << "x" << r.height();
+        cardSized += r.width() <= 2 * card.width && r.height() <= 2 * card.height;
+    }
+    EXPECT_GE(cardSized, static_cast<int>(recorder.areas.size()) - 1);
+    // The flight held the play timer: seat 2 has not played meanwhile.
+    EXPECT_EQ(form->state().HandCount[2], before);
 }
 
 TEST_F(TableWindow, IndicatorHintAndResizing)
