@@ -91,7 +91,7 @@ QString TableArt::rankLabel(Rank rank)
     return QString::fromLatin1(Labels[static_cast<int>(rank)]);
 }
 
-const QPixmap &TableArt::cardFace(Card card, QSize size)
+QPixmap TableArt::cardFace(Card card, QSize size)
 {
     const quint64 key = cacheKey(card.index(), size);
     auto it = m_cards.find(key);
@@ -135,10 +135,11 @@ const QPixmap &TableArt::cardFace(Card card, QSize size)
         p.drawText(centre, Qt::AlignCenter, suit);
     }
     p.end();
-    return *m_cards.insert(key, pm);
+    m_cards.insert(key, pm);
+    return pm;
 }
 
-const QPixmap &TableArt::cardBack(QSize size)
+QPixmap TableArt::cardBack(QSize size)
 {
     const quint64 key = cacheKey(0, size);
     auto it = m_cards.find(key);
@@ -168,7 +169,8 @@ const QPixmap &TableArt::cardBack(QSize size)
     p.setBrush(Qt::NoBrush);
     p.drawRect(inner);
     p.end();
-    return *m_cards.insert(key, pm);
+    m_cards.insert(key, pm);
+    return pm;
 }
 
 QPixmap TableArt::background(QSize client) const

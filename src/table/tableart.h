@@ -22,8 +22,8 @@ public:
     bool wideDeck() const { return true; }
 
     // Cards with transparent rounded corners, cached per size.
-    const QPixmap &cardFace(Card card, QSize size);
-    const QPixmap &cardBack(QSize size);
+    QPixmap cardFace(Card card, QSize size);
+    QPixmap cardBack(QSize size);
 
     // The table background covering the whole client area.
     QPixmap background(QSize client) const;

@@ -74,6 +74,8 @@ TEST_F(TableWindow, BoardsAndTheVisibleOrderThroughAWholeDeal)
                 return;
             }
             EXPECT_TRUE(toEnd);
+            // The previous card's clip had finished before this card was played.
+            EXPECT_EQ(pendingClips, 0);
             const MatchState &s = form->state();
             ++cardSounds;
             // The card has landed before it sounds, and nothing was played after it.
@@ -292,6 +294,37 @@ TEST_F(TableWindow, AFlightRepaintsOnlyAroundTheFlyingCard)
     EXPECT_GE(cardSized, static_cast<int>(recorder.areas.size()) - 1);
     // The flight held the play timer: seat 2 has not played meanwhile.
     EXPECT_EQ(form->state().HandCount[2], before);
+}
+
+TEST_F(TableWindow, LeadingShowsAllTrumpsOfAComputerLeader)
+{
+    TForm1::Options options;
+    options.seed = 21;
+    options.flyingCards = false;
+    options.leadShowsTrumps = true;
+    auto form = makeForm(options);
+    TableDriver driver(*form);
+    QSignalSpy spoken(form.get(), &TForm1::cardSpoken);
+    form->startMatch(QStringLiteral("Mr.X"), 2);
+    ASSERT_TRUE(driver.waitIdle());
+    const MatchState &s = form->state();
+    ASSERT_EQ(s.TrickLeader, 1);
+    const std::string voice = texts::voiceLanguageCode().toStdString();
+    int trumps = 0;
+    for (int slot = 1; slot <= 9; ++slot) {
+        spoken.clear();
+        QTest::mouseClick(form.get(), Qt::RightButton, Qt::NoModifier, form->slotPoint(1, slot));
+        const Card card = s.Hands[1][slot].card;
+        if (card.suit() == s.Trump) {
+            ++trumps;
+            ASSERT_EQ(spoken.count(), 1) << "slot " << slot;
+            EXPECT_EQ(spoken.at(0).at(0).toString(),
+                      QString::fromStdString(voiceName(card, voice)));
+        } else {
+            EXPECT_EQ(spoken.count(), 0) << "slot " << slot;
+        }
+    }
+    EXPECT_GE(trumps, 1); // the trump-indicating card at least
 }
 
 TEST_F(TableWindow, IndicatorHintAndResizing)
