@@ -11,6 +11,13 @@
 // player against three computer players.
 int main(int argc, char *argv[])
 {
+    // Without a display Qt would abort; say what is missing instead.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "moravel: no display to open the game window on "
+                             "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Moravel"));
 
