@@ -85,6 +85,9 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     m_button8 = makeTableButton(this, QStringLiteral("Button8"));
     m_button7->hide();
     m_button8->hide();
+    // The flow reports changes only; both start disabled as the flow does.
+    m_button7->setEnabled(false);
+    m_button8->setEnabled(false);
     connect(m_button7, &QAbstractButton::clicked, this, &TForm1::Button7Click);
     connect(m_button8, &QAbstractButton::clicked, this, &TForm1::Button8Click);
 

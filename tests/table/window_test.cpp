@@ -89,6 +89,9 @@ TEST_F(TableWindow, BoardsAndTheVisibleOrderThroughAWholeDeal)
     form->startMatch(QStringLiteral("Mr.X"));
     ASSERT_TRUE(driver.waitIdle());
     EXPECT_EQ(form->actionButton()->text(), texts::displayText(413));
+    EXPECT_TRUE(form->actionButton()->isEnabled());
+    EXPECT_FALSE(form->exitButton()->isEnabled());
+    EXPECT_EQ(form->exitButton()->text(), texts::displayText(21));
     EXPECT_EQ(form->boardFace(2).line, "0+0");
     EXPECT_TRUE(form->boardFace(2).marker); // seat 4 leads the first deal of match 1
 
