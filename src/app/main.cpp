@@ -1,11 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "table/tform1.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
+
+namespace {
+
+// The help page of a topic: in the install folder beside the program, or in the
+// source tree when the program runs from the build folder.
+QString helpPage(int topic)
+{
+    const QString language = moravel::texts::language() == moravel::texts::Russian
+                                 ? QStringLiteral("ru")
+                                 : QStringLiteral("en");
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (const QString &root : {bin + QStringLiteral("/../share/moravel/help"),
+                                bin + QStringLiteral("/../../docs/help")}) {
+        const QFileInfo page(root + QLatin1Char('/') + language + QStringLiteral("/topic-") +
+                             QString::number(topic) + QStringLiteral(".html"));
+        if (page.exists()) {
+            return page.canonicalFilePath();
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 // Until the main menu exists the game opens straight into a match of a new
 // player against three computer players.
@@ -64,6 +91,12 @@ int main(int argc, char *argv[])
 
     moravel::table::TForm1 window(options);
     QObject::connect(&window, &moravel::table::TForm1::leaveRequested, &window, &QWidget::close);
+    QObject::connect(&window, &moravel::table::TForm1::helpRequested, &window, [](int topic) {
+        const QString page = helpPage(topic);
+        if (!page.isEmpty()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        }
+    });
     window.show();
     QTimer::singleShot(0, &window, [&window] { window.startMatch(QStringLiteral("Mr.X")); });
     return app.exec();
