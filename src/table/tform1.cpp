@@ -78,6 +78,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus); // F1 reaches the window, not a button
     m_options.speed = std::clamp(m_options.speed, MinSpeed, MaxSpeed);
     m_cursors.setOwnCursors(m_options.ownCursors);
 

@@ -343,6 +343,12 @@ TEST_F(TableWindow, IndicatorHintAndResizing)
     EXPECT_TRUE(hint.startsWith(texts::displayText(84) + QStringLiteral(" 23\n")));
     EXPECT_TRUE(hint.endsWith(texts::displayText(85) + QStringLiteral(" 3 / 20")));
 
+    // F1 asks for the help topic of the moment: 2 while a deal is shown.
+    QSignalSpy help(form.get(), &TForm1::helpRequested);
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toInt(), 2);
+
     for (int mode : {3, 4, 5, 1}) {
         form->applyWindowSize(mode);
         const Size client = fixedClientSize(mode);
