@@ -121,6 +121,16 @@ int adjustedFontSize(int a, int percent)
     return roundHalfAway(a * percent / 100.0);
 }
 
+int namePlateTextSize(const Scale &scale, int percent, const std::function<int(int)> &textWidth)
+{
+    for (int size : {18, 16}) {
+        if (textWidth(adjustedFontSize(scale.S(size), percent)) <= scale.S(150)) {
+            return size;
+        }
+    }
+    return 14;
+}
+
 TableLayout layoutTable(int mode, Size client, bool wideDeck)
 {
     TableLayout l;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include <functional>
 #include <vector>
 
 // Placement of every table element: designed for a 760 x 500 client area and
@@ -70,6 +71,10 @@ int tableOffset(int mode, bool wideDeck);
 
 // Font size a asked for in a font class whose slot is scaled by `percent`.
 int adjustedFontSize(int a, int percent);
+
+// The design size of a name plate's text: 18, or 16 and then 14 while the name
+// is wider than S(150). `textWidth` measures the name at a pixel size.
+int namePlateTextSize(const Scale &scale, int percent, const std::function<int(int)> &textWidth);
 
 // Every element at one window size. Index 1..4 of the per-seat arrays is the seat.
 struct TableLayout {

@@ -259,17 +259,18 @@ void TForm1::drawNamePlate(int seat)
     }
     p.drawPixmap(area, m_art.namePlate('y', area.size()));
     p.setRenderHint(QPainter::TextAntialiasing);
+    // The plate font; a font height counts the leading above the letters, the
+    // em is about 7/8 of it.
     QFont f = decorFont(0);
-    f.setFamilies({QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
-                   QStringLiteral("DejaVu Sans")});
     f.setBold(true);
-    for (int size : {18, 16, 14}) {
-        // A font height counts the leading above the letters; the em is about 7/8 of it.
-        f.setPixelSize(std::max(6, adjustedFontSize(m_layout.scale.S(size), FontPercent) * 7 / 8));
-        if (QFontMetrics(f).horizontalAdvance(name) <= m_layout.scale.S(150)) {
-            break;
-        }
-    }
+    const auto pixelSize = [](int height) {
+        return std::max(6, height * 7 / 8);
+    };
+    const int size = namePlateTextSize(m_layout.scale, FontPercent, [&](int height) {
+        f.setPixelSize(pixelSize(height));
+        return QFontMetrics(f).horizontalAdvance(name);
+    });
+    f.setPixelSize(pixelSize(adjustedFontSize(m_layout.scale.S(size), FontPercent)));
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(area, Qt::AlignCenter, name);

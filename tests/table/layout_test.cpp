@@ -199,6 +199,28 @@ TEST(FlightEnds, StartsAndTargetsOfPlayedAndCollectedCards)
     EXPECT_EQ(collectTarget(l, 4), (Point{345, 500}));
 }
 
+TEST(Fonts, ANameTooWideForThePlateShrinksTwice)
+{
+    // A name that is 9 pixels wide per pixel of font size.
+    const auto name = [](int size) {
+        return 9 * size;
+    };
+    struct Case {
+        int mode, percent, size;
+    };
+    const Case cases[] = {
+        {1, 100, 16}, // 162 > 150, 144 fits
+        {1, 50, 18},  // 81 fits at once
+        {1, 150, 14}, // 243 and 216 too wide: 14 whatever its width
+        {5, 100, 16}, // 324 > 300, 288 fits
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(namePlateTextSize(scaleFor(c.mode), c.percent, name), c.size)
+            << "mode " << c.mode << ", " << c.percent << "%";
+    }
+    EXPECT_EQ(namePlateTextSize(scaleFor(1), 100, [](int) { return 150; }), 18);
+}
+
 TEST(Fonts, AdjustedSizesFollowTheSlotPercent)
 {
     EXPECT_EQ(adjustedFontSize(18, 100), 18);
