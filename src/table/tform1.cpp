@@ -475,11 +475,10 @@ void TForm1::speakCard(Card card)
     if (card.isEmpty()) {
         return;
     }
-    const QString clip =
-        QString::fromStdString(voiceName(card, texts::voiceLanguageCode().toStdString()));
-    Q_EMIT cardSpoken(clip);
+    const QString language = texts::voiceLanguageCode();
+    Q_EMIT cardSpoken(QString::fromStdString(voiceName(card, language.toStdString())));
     if (m_voiceHook) {
-        m_voiceHook(clip);
+        m_voiceHook(card, language);
     }
 }
 

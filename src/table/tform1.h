@@ -57,7 +57,9 @@ public:
     // once when it cannot be played).
     using SoundHook =
         std::function<void(const QString &name, bool toEnd, std::function<void()> finished)>;
-    using VoiceHook = std::function<void(const QString &clip)>;
+    // Speaks a card in the current voice language, asynchronously; silent
+    // without the voice pack.
+    using VoiceHook = std::function<void(Card card, const QString &voiceLanguage)>;
 
     explicit TForm1(const Options &options = {}, QWidget *parent = nullptr);
     ~TForm1() override;
