@@ -172,7 +172,12 @@ TFormOptions::TFormOptions(const Settings &settings, const OptionsEnvironment &e
     resize(sizeHint().expandedTo(QSize(560, 470)));
 }
 
-TFormOptions::~TFormOptions() = default;
+TFormOptions::~TFormOptions()
+{
+    if (m_downloading) {
+        QApplication::restoreOverrideCursor();
+    }
+}
 
 int TFormOptions::rememberedTab()
 {
@@ -578,6 +583,12 @@ void TFormOptions::applyTexts()
         d.button->setToolTip(t(TextDownload) + QLatin1Char(' ') + optionsPackFileName(d.pack));
     }
     updateHeader();
+    // Longer captions of another language must not be cut: grow to fit them.
+    if (layout()) {
+        m_pages->updateGeometry(); // a hidden tab bar does not tell its widget
+        layout()->activate();
+        resize(size().expandedTo(sizeHint()));
+    }
 }
 
 void TFormOptions::loadControls()

@@ -18,8 +18,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -356,6 +358,8 @@ TEST_F(OptionsDialogTest, LanguageSwitchRenamesTabsAndListItemsAtOnce)
     EXPECT_EQ(sizes->currentData().toInt(), 3);
     EXPECT_EQ(m_dialog->settings().windowSize, 3);
     EXPECT_EQ(effects(), std::vector<Effect>{Effect::Language});
+    // The longer captions are not cut off.
+    EXPECT_GE(m_dialog->width(), pages->tabBar()->sizeHint().width());
 
     setCombo(*this, "ComboBoxLan", texts::Japanese);
     EXPECT_EQ(pages->tabText(2), QStringLiteral("裏面"));
@@ -645,6 +649,15 @@ TEST_F(OptionsDialogTest, SpeedAndPassportAreAskedOfTheMainWindow)
     EXPECT_EQ(m_dialog->settings().gender, QStringLiteral("W"));
 }
 
+TEST_F(OptionsDialogTest, F1AsksForTheDialogsHelpTopic)
+{
+    open();
+    QSignalSpy help(m_dialog.get(), &TFormOptions::helpRequested);
+    QTest::keyClick(m_dialog.get(), Qt::Key_F1);
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toInt(), 25);
+}
+
 TEST_F(OptionsDialogTest, NewButtonsRedrawEveryButtonOfTheDialog)
 {
     open();
@@ -698,12 +711,24 @@ TEST_F(OptionsDialogTest, DISABLED_RenderTabs)
         for (int i = 0; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
             m_dialog->show();
-            const QString name =
-                QStringLiteral("/tmp/options-%1-%2.png")
-                    .arg(texts::imageLanguageCode(language) + QString::number(language))
-                    .arg(i + 1);
-            m_dialog->grab().save(name);
+            m_dialog->grab().save(QStringLiteral("/tmp/options-%1-%2.png")
+                                      .arg(texts::voiceLanguageCode(language))
+                                      .arg(i + 1));
         }
+    }
+    // The purple design with the design pack and the new buttons, switched to
+    // Russian while open.
+    addPack(OptionsPack::CGraph1);
+    Settings s;
+    s.auxDesign4 = true;
+    s.newButtons = true;
+    open(s);
+    setCombo(*this, "ComboBoxLan", texts::Russian);
+    auto *pages = child<QTabWidget>("PageControl1");
+    for (int i : {0, 7, 8}) {
+        pages->setCurrentIndex(i);
+        m_dialog->show();
+        m_dialog->grab().save(QStringLiteral("/tmp/options-purple-%1.png").arg(i + 1));
     }
 }
 
