@@ -14,7 +14,7 @@ packages+=()                                                 # texts
 packages+=()                                                 # resources and assets
 packages+=()                                                 # records and history
 packages+=()                                                 # lan
-packages+=()                                                 # table and window tests
+packages+=(xvfb xauth fonts-dejavu-core fonts-comic-neue)         # table and window tests
 
 missing=()
 for p in "${packages[@]}"; do

@@ -82,15 +82,17 @@ void DealFlow::receiveDeal(const Deck &deck, int firstLeader, bool leadShowsTrum
     MatchState &s = m_state;
     s.LeadShowsTrumps = leadShowsTrumps;
     if (!m_waitingForDeal) {
-        ++s.DealNumber; // the deal opens without the waiting step of the first one
+        // A later deal opens the table itself, without the waiting step of the first.
+        m_listener.tablePrepared();
+        ++s.DealNumber;
         setTimer(false);
+        openTable();
     }
     m_waitingForDeal = false;
     dealHands(s, deck);
     // The ranks arrive rewritten already; the trump follows from the first
     // leader's slot 9 all the same, so a client never depends on them.
     setTrumpFromDeal(s, firstLeader);
-    s.MatchOver = false;
     m_listener.boardsChanged(BoardsReason::DealStart, partnershipOf(firstLeader));
     showDeal();
 }
@@ -110,16 +112,7 @@ void DealFlow::beginDeal(const Deck *given, int givenLeader)
         }
     }
 
-    s.MatchOver = false;
-    s.TableLive = true;
-    m_listener.namePlatesChanged();
-    m_button.visible = true;
-    setButton(ActionCaption::OK, !s.Network && !s.Tournament);
-    setExit(false);
-    if (s.Network || s.Tournament) {
-        m_listener.chatShown(s.MatchNumber == 1 && s.DealNumber == 1);
-    }
-
+    openTable();
     if (!dealsHere()) {
         // A network client waits for the host's deal; a tournament deal comes
         // from the link. Either arrives through receiveDeal.
@@ -129,6 +122,20 @@ void DealFlow::beginDeal(const Deck *given, int givenLeader)
     }
     m_listener.boardsChanged(BoardsReason::DealStart, partnershipOf(s.FirstLeader));
     showDeal();
+}
+
+void DealFlow::openTable()
+{
+    MatchState &s = m_state;
+    s.MatchOver = false;
+    s.TableLive = true;
+    m_listener.namePlatesChanged();
+    m_button.visible = true;
+    setButton(ActionCaption::OK, !s.Network && !s.Tournament);
+    setExit(false);
+    if (s.Network || s.Tournament) {
+        m_listener.chatShown(s.MatchNumber == 1 && s.DealNumber == 1);
+    }
 }
 
 void DealFlow::showDeal()
@@ -284,7 +291,7 @@ void DealFlow::playCard(int seat, int slot, bool tellOthers)
     setButton(ActionCaption::Ok, collectsHere());
 }
 
-MoveRefusal DealFlow::playRemoteCard(int seat, int slot)
+MoveRefusal DealFlow::checkRemoteCard(int seat, int slot) const
 {
     const MatchState &s = m_state;
     if (!s.TableLive || (s.Phase != 1 && s.Phase != 2)) {
@@ -299,7 +306,15 @@ MoveRefusal DealFlow::playRemoteCard(int seat, int slot)
     if (!isLegal(s, seat, slot)) {
         return MoveRefusal::Illegal;
     }
-    if (s.Phase == 1) {
+    return MoveRefusal::None;
+}
+
+MoveRefusal DealFlow::playRemoteCard(int seat, int slot)
+{
+    if (const MoveRefusal refusal = checkRemoteCard(seat, slot); refusal != MoveRefusal::None) {
+        return refusal;
+    }
+    if (m_state.Phase == 1) {
         startSignal();
     }
     playCard(seat, slot, false);

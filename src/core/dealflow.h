@@ -59,6 +59,9 @@ public:
     // is `seat`'s turn and the slot holds a legal card. A first card in phase 1
     // acts as the start signal.
     MoveRefusal playRemoteCard(int seat, int slot);
+    // What playRemoteCard would answer, without playing: a relay checks a move
+    // before passing it on.
+    MoveRefusal checkRemoteCard(int seat, int slot) const;
     // A collect from a peer (or the local button when `announce`).
     bool collectTrick(bool announce);
 
@@ -72,6 +75,7 @@ private:
     bool dealsHere() const;
     bool collectsHere() const;
     void beginDeal(const Deck *given, int givenLeader);
+    void openTable();
     void showDeal();
     void startSignal();
     void scoreFinishedDeal();

@@ -41,6 +41,8 @@ public:
     void playToSend(int slot) override { events.push_back("send " + std::to_string(slot)); }
     void collectToSend() override { events.push_back("send off"); }
     void dealToSend() override { events.push_back("send deal"); }
+    void tablePrepared() override { events.push_back("table"); }
+    void namePlatesChanged() override { events.push_back("plates"); }
 
     bool contains(const std::string &e) const
     {
@@ -287,6 +289,41 @@ TEST(DealFlow, ClientNeverCollectsAndSendsItsOwnCardsOnly)
     EXPECT_EQ(t.state.Turn, TurnState::TrickComplete);
     EXPECT_TRUE(t.flow.collectTrick(false)); // the host's message
     EXPECT_EQ(t.state.Turn, t.state.TrickLeader);
+}
+
+TEST(DealFlow, ClientsLaterDealsOpenTheTableLikeTheFirst)
+{
+    Table t;
+    t.state.Network = true;
+    t.state.NetRole = 2;
+    t.flow.startMatch({"Mr.X", 1, 0, 0});
+    SeededRandom dealer(5); // a first deal that does not decide the match
+    t.flow.receiveDeal(shuffledDeck(dealer), 1, false);
+    EXPECT_EQ(t.state.DealNumber, 1);
+    // Play the deal out as the host would have it: every card arrives as a move.
+    SeededRandom random(4);
+    for (int guard = 0; guard < 200 && t.state.Turn != TurnState::DealScored &&
+                        t.state.Turn != TurnState::MatchDecided;
+         ++guard) {
+        if (t.state.Turn == TurnState::TrickComplete) {
+            ASSERT_TRUE(t.flow.collectTrick(false));
+        } else {
+            const int seat = t.state.Turn;
+            ASSERT_EQ(t.flow.playRemoteCard(seat, ai::computerChoice(t.state, seat, random)),
+                      MoveRefusal::None);
+        }
+    }
+    ASSERT_EQ(t.state.Turn, TurnState::DealScored);
+    EXPECT_FALSE(t.flow.actionButton().enabled) << "only the host starts the next deal";
+    t.log.events.clear();
+    t.flow.receiveDeal(orderedDeck(), 2, true);
+    EXPECT_EQ(t.state.DealNumber, 2);
+    EXPECT_EQ(t.state.Phase, 1);
+    EXPECT_TRUE(t.state.LeadShowsTrumps);
+    ASSERT_GE(t.log.events.size(), 2u);
+    EXPECT_EQ(t.log.events[0], "table");
+    EXPECT_TRUE(t.log.contains("plates"));
+    EXPECT_EQ(t.flow.actionButton().caption, ActionCaption::ToBegin);
 }
 
 TEST(DealFlow, RemoteMovesAreCheckedAndRefusedWithoutChange)

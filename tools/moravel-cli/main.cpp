@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "commands.h"
+#include "lanbots.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +16,9 @@ constexpr const char *Usage =
     "usage: moravel-cli choose            one computer choice per JSON line on standard input\n"
     "       moravel-cli deal              one whole deal per JSON line on standard input\n"
     "       moravel-cli sim --matches N [--seed S]\n"
-    "                                     four computer players play N whole matches\n";
+    "                                     four computer players play N whole matches\n"
+    "       moravel-cli lan-host | lan-join ...\n"
+    "                                     a LAN player of one seat (--help after the command)\n";
 
 int usageError(const std::string &why)
 {
@@ -88,6 +91,9 @@ int main(int argc, char **argv)
     }
     if (command == "sim") {
         return runSim(argc, argv);
+    }
+    if (command == "lan-host" || command == "lan-join") {
+        return moravel::cli::runLanBot(argc, argv);
     }
     if (command == "--help" || command == "-h") {
         std::cout << Usage;

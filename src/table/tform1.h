@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#pragma once
+
+// moc cannot parse the C++20 standard headers these pull in; it needs none of them.
+#ifndef Q_MOC_RUN
+#include "ai/players.h"
+#include "core/dealflow.h"
+#include "core/deck.h"
+#include "core/flowlistener.h"
+#include "core/matchstate.h"
+#include "table/flightpath.h"
+#include "table/layout.h"
+#include "table/presentationqueue.h"
+#include "table/scoreboard.h"
+#include "table/tableart.h"
+#include "table/tablecursors.h"
+#endif
+
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#ifndef Q_MOC_RUN
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+#endif
+
+class QAbstractButton;
+class QMenu;
+
+namespace moravel::table {
+
+class CardFlight;
+
+struct TableOptions {
+    int mode = 1; // window size mode 1..5
+    int speed = DefaultSpeed;
+    bool flyingCards = true;
+    bool ownCursors = true;
+    bool leadShowsTrumps = false;
+    std::optional<std::uint64_t> seed; // a reproducible shuffle
+};
+
+// The main window with its painted table. It owns the match state and plays the
+// deal flow's events through one presentation queue; every seat's card, the
+// click of seat 4 and the computer's choice alike, goes through the flow.
+class TForm1 : public QWidget, private FlowListener {
+    Q_OBJECT
+public:
+    using Options = TableOptions;
+
+    // `finished` is called once when a clip played to the end is over (or at
+    // once when it cannot be played).
+    using SoundHook =
+        std::function<void(const QString &name, bool toEnd, std::function<void()> finished)>;
+    // Speaks a card in the current voice language, asynchronously; silent
+    // without the voice pack.
+    using VoiceHook = std::function<void(Card card, const QString &voiceLanguage)>;
+
+    explicit TForm1(const Options &options = {}, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Sizes the window for mode 1..5 and lays the table out again.
+    void applyWindowSize(int mode);
+    // A new match against three computer players; `matchNumber` is the player's
+    // match count plus one (it decides who leads first).
+    void startMatch(const QString &playerName, int matchNumber = 1);
+
+    void setSoundHook(SoundHook hook) { m_soundHook = std::move(hook); }
+    void setVoiceHook(VoiceHook hook) { m_voiceHook = std::move(hook); }
+    void setFlySpeed(int speed);
+    void setFlyingCards(bool on) { m_options.flyingCards = on; }
+    void setOwnCursors(bool on) { m_cursors.setOwnCursors(on); }
+
+    const MatchState &state() const { return m_state; }
+    const TableLayout &tableLayout() const { return m_layout; }
+    bool presentationBusy() const { return m_queue.busy(); }
+    QAbstractButton *actionButton() const { return m_button7; }
+    QAbstractButton *exitButton() const { return m_button8; }
+    int helpTopic() const { return m_helpTopic; }
+    bool popupAttached() const { return m_popupAttached; }
+    TableCursors::Kind cursorKind() const { return m_cursors.current(); }
+    QString indicatorHint() const;
+    const BoardFace &boardFace(int partnership) const { return m_boards[partnership]; }
+    // A point on the visible strip of a card of the hand as drawn, in window pixels.
+    QPoint slotPoint(int seat, int slot) const;
+    // Where the cards in flight are now; empty when nothing flies.
+    QRect flightArea() const;
+    // The card shown at a seat's table place.
+    Card tableCard(int seat) const { return m_tableCards[seat]; }
+
+    // Paints the table and any flying cards over `area`: the whole of one frame.
+    void paintArea(QPainter &painter, const QRect &area) const;
+    // Starts a flight of one card without the flow (the frame benchmark).
+    CardFlight *flyForMeasure(Point from, Point to, Card card);
+
+Q_SIGNALS:
+    void soundRequested(const QString &name, bool toEnd);
+    void cardSpoken(const QString &clip);
+    void matchFinished();
+    void leaveRequested();
+    void helpRequested(int topic);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct HandView {
+        std::vector<Card> cards;
+        bool faceUp = false;
+        std::optional<TrumpExposure> exposure;
+        Card exposedCard; // the trump-indicating card shown in the right-most place
+        std::vector<int> positions;
+    };
+
+    // FlowListener: each event becomes one step of the presentation queue.
+    void tablePrepared() override;
+    void waitingForDeal() override;
+    void handsDealt() override;
+    void trumpExposed(const TrumpExposure &exposure) override;
+    void cardPlayed(int seat, int slot, Card card, int position) override;
+    void trickCollected(int winnerSeat) override;
+    void namePlatesChanged() override;
+    void boardsChanged(BoardsReason reason, int first) override;
+    void sound(std::string_view name, bool toEnd) override;
+    void actionButtonChanged(const ActionButton &button) override;
+    void exitButtonChanged(bool enabled) override;
+    void playTimerChanged(bool running) override;
+    void helpTopicChanged(int topic) override;
+    void matchIndicatorChanged(int matchNumber, int ofMatches) override;
+    void chatShown(bool clearHistory) override;
+    void matchSummed() override;
+
+    // Handlers of the table's surfaces.
+    void ImageCards4MouseMove(int x);
+    void ImageCards4MouseUp(Qt::MouseButton button, int x);
+    void ImageCardsMouseUp(int seat, Qt::MouseButton button, int x);
+    void ImageStolMouseUp(Qt::MouseButton button, QPoint inTable);
+    void FormMouseMove(QPoint pos);
+    void Button7Click();
+    void Button8Click();
+    void Timer1Timer();
+
+    // Drawing into the table picture; each marks only its own area for repaint.
+    void relayout();
+    void repaintAll();
+    void paintBackground(QPainter &p, const QRect &r) const;
+    void drawHand(int seat);
+    void drawNamePlate(int seat);
+    void drawBoard(int partnership);
+    void drawIndicator();
+    void drawTableCard(int seat);
+    void clearTable();
+    void drawChatArea();
+    void setHandView(int seat, const MatchState &s);
+    void applyActionButton();
+
+    void playSound(const QString &name, bool waitToEnd, std::function<void()> done);
+    void speakCard(Card card);
+    void flyCards(std::vector<Point> from, std::vector<Point> to, std::vector<Card> cards,
+                  std::function<void()> landed);
+    void updateHandCursor();
+    int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
+    QSize cardSize() const { return QSize(m_layout.card.width, m_layout.card.height); }
+
+    Options m_options;
+    MatchState m_state;
+    SeededRandom m_random;
+    ai::ComputerPlayer m_computer;
+    DealFlow m_flow;
+    PresentationQueue m_queue;
+    FlightPacer m_pacer;
+    TableArt m_art;
+    TableCursors m_cursors;
+
+    TableLayout m_layout;
+    QPixmap m_background;
+    QPixmap m_scene; // the whole painted table without flying cards
+    QPointer<CardFlight> m_flight;
+
+    bool m_tableShown = false;
+    HandView m_hands[5];
+    QString m_names[5];
+    Card m_tableCards[5];
+    BoardFace m_boards[3];
+    bool m_boardsShown = false;
+    bool m_indicatorShown = false;
+    int m_indicatorDeal = 0;
+    Suit m_indicatorTrump = Suit::None;
+    int m_indicatorMatch = 1;
+    int m_indicatorOf = CycleLength;
+    bool m_chatShown = false;
+    bool m_waitingText = false;
+
+    QAbstractButton *m_button7 = nullptr;
+    QAbstractButton *m_button8 = nullptr;
+    ActionButton m_actionButton;
+    bool m_exitEnabled = false;
+    QTimer m_timer1;
+    QMenu *m_popup = nullptr;
+    bool m_popupAttached = true;
+    bool m_overIndicator = false;
+    QPoint m_mouse{-1, -1};
+    int m_helpTopic = 1;
+
+    SoundHook m_soundHook;
+    VoiceHook m_voiceHook;
+};
+
+} // namespace moravel::table

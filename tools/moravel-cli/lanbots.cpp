@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "lanbots.h"
+
+#include "ai/players.h"
+#include "core/dealflow.h"
+#include "jsonlines.h"
+#include "lan/address.h"
+#include "lan/lansession.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTimer>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace moravel::cli {
+
+namespace {
+
+constexpr const char *Usage =
+    "usage: moravel-cli lan-host --port P --name NAME --joiners 1|3 [--bind ADDRESS]\n"
+    "                            [--seed S] [--timeout SECONDS] [--chat TEXT]\n"
+    "       moravel-cli lan-join --host ADDRESS --port P --name NAME\n"
+    "                            [--timeout SECONDS] [--chat TEXT]\n";
+
+// The bot's pace: one action per tick, through the event loop.
+constexpr int PaceMs = 5;
+constexpr int RejoinMs = 200;
+// After the result or a failure, what was sent gets this long to leave.
+constexpr int CloseGraceMs = 3000;
+
+struct BotOptions {
+    bool hosting = false;
+    quint16 port = 0;
+    QString name;
+    int joiners = 0;
+    QHostAddress bind = QHostAddress::Any;
+    QHostAddress host;
+    std::optional<std::uint64_t> seed;
+    int timeoutSeconds = 120;
+    QString chat;
+};
+
+void printLine(const std::string &line)
+{
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string pair(int a, int b)
+{
+    return "[" + std::to_string(a) + "," + std::to_string(b) + "]";
+}
+
+const char *failureName(lan::LanFailure failure)
+{
+    switch (failure) {
+    case lan::LanFailure::ListenFailed:
+        return "cannot listen";
+    case lan::LanFailure::PeerLost:
+        return "peer lost";
+    case lan::LanFailure::Aborted:
+        return "aborted";
+    case lan::LanFailure::ProtocolViolation:
+        return "protocol violation";
+    }
+    return "failure";
+}
+
+class LanBot final : public QObject, public FlowListener {
+public:
+    explicit LanBot(const BotOptions &options)
+        : m_options(options), m_random(options.seed ? SeededRandom(*options.seed) : SeededRandom()),
+          m_player(m_random), m_session(m_state), m_flow(m_state, m_session, m_player, m_random)
+    {
+        m_session.attachFlow(m_flow);
+        m_session.setPresenter(this);
+        m_session.setPlayerName(options.name);
+        m_session.setMatchStart({options.name.toStdString(), 1, 0, 0.0});
+
+        connect(&m_session, &lan::LanSession::failed, this,
+                [this](lan::LanFailure failure, const QString &detail) {
+                    finish(1, "{\"error\":" +
+                                  quoted(std::string(failureName(failure)) + ": " +
+                                         detail.toStdString()) +
+                                  "}");
+                });
+        connect(&m_session, &lan::LanSession::noGame, this, [this] {
+            // The host may not be listening yet; a person would wait in the dialog.
+            QTimer::singleShot(RejoinMs, this, [this] {
+                if (!m_finished) {
+                    m_session.join(m_options.host, m_options.port);
+                }
+            });
+        });
+        connect(&m_session, &lan::LanSession::joinerAccepted, this, [this](int count) {
+            if (count + 1 == m_options.joiners) {
+                m_session.startMatch();
+            }
+        });
+        connect(&m_session, &lan::LanSession::chatEnabledChanged, this, [this](bool enabled) {
+            if (enabled && !m_options.chat.isEmpty() && !m_chatSent) {
+                m_chatSent = true;
+                m_session.sendChat(m_options.chat);
+            }
+        });
+        connect(&m_session, &lan::LanSession::chatChanged, this, [this] {
+            // The newest line, when it came from elsewhere.
+            const lan::ChatPanel &panel = m_session.chatPanel();
+            for (int n = 4; n >= 1; --n) {
+                const lan::ChatLine &line = panel.line(n);
+                if (line.sender != 0) {
+                    if (line.sender != m_session.number()) {
+                        printLine("{\"chat\":" + quoted(line.text.toStdString()) +
+                                  ",\"from\":" + std::to_string(line.sender) + "}");
+                    }
+                    break;
+                }
+            }
+        });
+
+        m_pace.setInterval(PaceMs);
+        connect(&m_pace, &QTimer::timeout, this, &LanBot::step);
+        m_deadline.setSingleShot(true);
+        m_deadline.setInterval(options.timeoutSeconds * 1000);
+        connect(&m_deadline, &QTimer::timeout, this,
+                [this] { finish(1, "{\"error\":\"timeout\"}"); });
+    }
+
+    void start()
+    {
+        m_deadline.start();
+        m_pace.start();
+        if (m_options.hosting) {
+            m_session.host(m_options.port, m_options.bind);
+        } else {
+            m_session.join(m_options.host, m_options.port);
+        }
+    }
+
+    // FlowListener: what a bot reports.
+    void boardsChanged(BoardsReason reason, int) override
+    {
+        if (reason != BoardsReason::DealScored) {
+            return;
+        }
+        printLine("{\"deal\":" + std::to_string(m_state.DealNumber) +
+                  ",\"deal_score\":" + pair(m_state.DealScore[1], m_state.DealScore[2]) +
+                  ",\"match_score\":" + pair(m_state.MatchScore[1], m_state.MatchScore[2]) + "}");
+    }
+    void matchSummed() override
+    {
+        // Leave the flow's summary before winding up.
+        QTimer::singleShot(0, this, [this] {
+            finish(0, "{\"match_result\":" + std::to_string(m_state.MatchResult) + "}");
+        });
+    }
+
+private:
+    void step()
+    {
+        if (m_finished || !m_state.TableLive) {
+            return;
+        }
+        const ActionButton &button = m_flow.actionButton();
+        if (button.enabled && button.visible) {
+            m_flow.pressActionButton(); // start, collect, next deal, summary
+        } else if (m_state.Phase == 2 && m_state.Turn == 4) {
+            m_flow.computerMove(4);
+        } else {
+            m_flow.timerTick(); // the host's computer seats in a two-player game
+        }
+    }
+
+    void finish(int code, const std::string &line)
+    {
+        if (m_finished) {
+            return;
+        }
+        m_finished = true;
+        m_pace.stop();
+        m_deadline.stop();
+        printLine(line);
+        connect(&m_session, &lan::LanSession::closed, this,
+                [code] { QCoreApplication::exit(code); });
+        QTimer::singleShot(CloseGraceMs, this, [code] { QCoreApplication::exit(code); });
+        m_session.leave();
+    }
+
+    BotOptions m_options;
+    MatchState m_state;
+    SeededRandom m_random;
+    ai::ComputerPlayer m_player;
+    lan::LanSession m_session;
+    DealFlow m_flow;
+    QTimer m_pace;
+    QTimer m_deadline;
+    bool m_finished = false;
+    bool m_chatSent = false;
+};
+
+int usageError(const std::string &why)
+{
+    std::cerr << "moravel-cli: " << why << '\n' << Usage;
+    return 2;
+}
+
+} // namespace
+
+int runLanBot(int argc, char **argv)
+{
+    BotOptions options;
+    const std::string command = argv[1];
+    options.hosting = command == "lan-host";
+    bool havePort = false;
+    bool haveHost = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            return usageError(arg + " needs a value");
+        }
+        const QString value = QString::fromLocal8Bit(argv[++i]);
+        if (arg == "--port") {
+            const auto port = lan::parsePort(value);
+            if (!port) {
+                return usageError("--port: text #" + std::to_string(lan::IncorrectPortText) +
+                                  " (a port from 1 to 65535)");
+            }
+            options.port = *port;
+            havePort = true;
+        } else if (arg == "--name") {
+            options.name = value;
+        } else if (arg == "--joiners" && options.hosting) {
+            if (value != "1" && value != "3") {
+                return usageError("--joiners must be 1 or 3");
+            }
+            options.joiners = value.toInt();
+        } else if ((arg == "--host" && !options.hosting) || (arg == "--bind" && options.hosting)) {
+            const auto address = lan::parseAddress(value);
+            if (!address) {
+                return usageError(arg + ": text #" + std::to_string(lan::IncorrectAddressText) +
+                                  " (a dotted IPv4 address)");
+            }
+            (arg == "--host" ? options.host : options.bind) = QHostAddress(*address);
+            haveHost = haveHost || arg == "--host";
+        } else if (arg == "--seed" && options.hosting) {
+            bool ok = false;
+            options.seed = value.toULongLong(&ok);
+            if (!ok) {
+                return usageError("--seed needs a whole number");
+            }
+        } else if (arg == "--timeout") {
+            bool ok = false;
+            options.timeoutSeconds = value.toInt(&ok);
+            if (!ok || options.timeoutSeconds < 1 || options.timeoutSeconds > 86400) {
+                return usageError("--timeout needs a whole number of seconds from 1 to 86400");
+            }
+        } else if (arg == "--chat") {
+            options.chat = value;
+        } else {
+            return usageError("unknown option " + arg + " for " + command);
+        }
+    }
+    if (!havePort || options.name.isEmpty()) {
+        return usageError(command + " needs --port and --name");
+    }
+    if (options.hosting && options.joiners == 0) {
+        return usageError("lan-host needs --joiners 1 or 3");
+    }
+    if (!options.hosting && !haveHost) {
+        return usageError("lan-join needs --host");
+    }
+
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    LanBot bot(options);
+    QTimer::singleShot(0, &bot, [&bot] { bot.start(); });
+    return QCoreApplication::exec();
+}
+
+} // namespace moravel::cli
