@@ -52,7 +52,7 @@ class TFormOptions : public QDialog {
 public:
     // What a change asks the main window to do; settings() holds the new values.
     enum class Effect {
-        Language,        // texts are applied again, the menu is redrawn
+        Language,        // the process language is already switched: texts again, menu redrawn
         WindowSize,      // the window is resized and the table laid out again
         Multiplayer,     // the club of the new mode is loaded into the menu
         Sound,           // sound effects on or off

@@ -46,6 +46,8 @@ public:
     const QStringList &folders() const { return m_folders; }
     bool present(OptionsPack pack) const;
 
+    // A choice is available when the pack that holds it is present; a pack
+    // that later fails to load is the picture loader's fallback, not the list's.
     bool faceSetAvailable(int faceSet) const;
     bool backSetAvailable(int backSet) const;
     bool backgroundAvailable(int picture, int tint) const;
