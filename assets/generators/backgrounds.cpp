@@ -122,16 +122,16 @@ QImage drawBackground(QSize size, int pattern, int tint)
         break;
     }
     case 4: { // Cloth: woven threads
-        const double t = std::max(2.0, 4 * u);
+        const double t = std::max(3.0, 7 * u);
         modulate(
             img,
             [&](int x, int y) {
                 const int cx = static_cast<int>(x / t);
                 const int cy = static_cast<int>(y / t);
                 const bool over = (cx + cy) % 2 == 0;
-                const double thread = over ? 0.5 + 0.5 * std::sin(M_PI * std::fmod(y, t) / t)
-                                           : 0.5 + 0.5 * std::sin(M_PI * std::fmod(x, t) / t);
-                return 0.8 + 0.18 * thread + 0.08 * coarse.at(x, y);
+                const double thread = over ? std::sin(M_PI * std::fmod(y, t) / t)
+                                           : std::sin(M_PI * std::fmod(x, t) / t);
+                return 0.72 + 0.3 * thread + 0.06 * coarse.at(x, y) + 0.05 * fine.at(x, y);
             },
             base);
         break;
@@ -208,12 +208,14 @@ QImage drawBackground(QSize size, int pattern, int tint)
         }
         break;
     }
-    case 9: { // Silk: diagonal sheen
+    case 9: { // Silk: soft diagonal folds
         modulate(
             img,
             [&](int x, int y) {
-                const double wave = std::sin((x + y * 0.6) / (70 * u) + 2 * coarse.at(x, y));
-                return 0.9 + 0.16 * wave + 0.03 * fine.at(x, y);
+                const double fold =
+                    std::sin((x + y * 0.6) / (110 * u) + 1.5 * std::sin(y / (260 * u)));
+                const double sheen = std::pow(0.5 + 0.5 * fold, 3);
+                return 0.82 + 0.32 * sheen + 0.02 * fine.at(x, y);
             },
             base);
         break;

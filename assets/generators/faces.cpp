@@ -3,6 +3,7 @@
 #include "common.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPainterPath>
 #include <QTextStream>
 #include <cstdio>
@@ -121,7 +122,9 @@ void applyVariant(QImage &img, const QStringList &variant, int suit, int rank)
             const int shift = value.toInt();
             recolour(img, [&](QRgb c) {
                 QColor q = QColor::fromRgb(c);
-                if (q.hsvSaturation() < 40) {
+                // Reds stay: they carry the suit colour of hearts and diamonds.
+                const int h = q.hsvHue();
+                if (q.hsvSaturation() < 40 || h < 25 || h > 335) {
                     return c;
                 }
                 q.setHsv((q.hsvHue() + shift + 360) % 360, q.hsvSaturation(), q.value());
@@ -174,6 +177,16 @@ QImage scaledCard(const QImage &src, QSize size)
     return img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QImage fitSquare(const QImage &sign, int side)
+{
+    QImage out = canvas(side, side);
+    QPainter p(&out);
+    setupPainter(p);
+    const QImage scaled = sign.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    p.drawImage((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled);
+    return out;
+}
+
 QImage symbolFrom(const QImage &ace, int side)
 {
     // The ace's middle holds the deck's own large pip.
@@ -182,10 +195,23 @@ QImage symbolFrom(const QImage &ace, int side)
     const int box = std::min(w, h) * 48 / 100;
     QRect middle(w / 2 - box / 2, h / 2 - box / 2, box, box);
     QImage crop = ace.copy(middle).convertToFormat(QImage::Format_ARGB32);
-    // Paper becomes transparent so the symbol sits on any table.
-    recolour(crop, [](QRgb c) {
-        const int lo = std::min({qRed(c), qGreen(c), qBlue(c)});
-        const int a = lo > 215 ? std::max(0, qAlpha(c) - (lo - 215) * 6) : qAlpha(c);
+    // The paper, whatever its tone, becomes transparent so the symbol sits on
+    // any table: its colour is taken from the corners of the cut.
+    const QRgb corners[4] = {crop.pixel(0, 0), crop.pixel(crop.width() - 1, 0),
+                             crop.pixel(0, crop.height() - 1),
+                             crop.pixel(crop.width() - 1, crop.height() - 1)};
+    int pr = 0, pg = 0, pb = 0;
+    for (const QRgb c : corners) {
+        pr += qRed(c);
+        pg += qGreen(c);
+        pb += qBlue(c);
+    }
+    pr /= 4;
+    pg /= 4;
+    pb /= 4;
+    recolour(crop, [&](QRgb c) {
+        const int d = std::abs(qRed(c) - pr) + std::abs(qGreen(c) - pg) + std::abs(qBlue(c) - pb);
+        const int a = d < 30 ? 0 : (d < 90 ? qAlpha(c) * (d - 30) / 60 : qAlpha(c));
         return qRgba(qRed(c), qGreen(c), qBlue(c), a);
     });
     const QRect ink = inkRect(crop);
@@ -232,14 +258,27 @@ int runFaces(const QStringList &args)
     const QList<FaceSet> sets = readRecipe(args.value(0));
     const QString rawRoot = args.value(1);
     const QString stage = args.value(2);
+    auto rawDir = [&](const FaceSet &set) {
+        return rawRoot + QLatin1Char('/') + QString(set.source).replace(':', '_');
+    };
+    // A set that borrows its number cards takes the lender's width, so that
+    // all 36 faces of a set have one size.
+    QHash<QString, bool> narrowByCode;
     for (const FaceSet &set : sets) {
-        const QString raw = rawRoot + QLatin1Char('/') + QString(set.source).replace(':', '_');
-        const QImage probe(raw + QStringLiteral("/hk.png"));
+        const QImage probe(rawDir(set) + QStringLiteral("/hk.png"));
         if (probe.isNull()) {
-            std::fprintf(stderr, "assetgen: no raw cards in %s\n", qPrintable(raw));
+            std::fprintf(stderr, "assetgen: no raw cards in %s\n", qPrintable(rawDir(set)));
             return 1;
         }
-        const bool narrow = double(probe.width()) / probe.height() < 0.69;
+        if (set.code == set.numbersFrom) {
+            narrowByCode.insert(set.code, double(probe.width()) / probe.height() < 0.69);
+        } else if (set.code.isEmpty()) {
+            narrowByCode.insert(QString(), double(probe.width()) / probe.height() < 0.69);
+        }
+    }
+    for (const FaceSet &set : sets) {
+        const QString raw = rawDir(set);
+        const bool narrow = narrowByCode.value(set.numbersFrom);
         const QSize large(narrow ? 126 : 146, 198);
         const QSize small(71, 96);
         const QString dir = stage + QLatin1Char('/') + set.pack + QLatin1Char('/');
@@ -263,8 +302,15 @@ int runFaces(const QStringList &args)
                 save(scaledCard(card, large), dir + base + QStringLiteral("B.png"));
                 if (r == 8) {
                     const QString sym = QLatin1String(SymbolName[s]) + set.code;
-                    save(symbolFrom(card, 20), dir + sym + QStringLiteral(".png"));
-                    save(symbolFrom(card, 40), dir + sym + QStringLiteral("B.png"));
+                    const QImage sign(raw + QStringLiteral("/sym_") + QLatin1String(RawSuit[s]) +
+                                      QStringLiteral(".png"));
+                    if (!sign.isNull()) {
+                        save(fitSquare(sign, 20), dir + sym + QStringLiteral(".png"));
+                        save(fitSquare(sign, 40), dir + sym + QStringLiteral("B.png"));
+                    } else {
+                        save(symbolFrom(card, 20), dir + sym + QStringLiteral(".png"));
+                        save(symbolFrom(card, 40), dir + sym + QStringLiteral("B.png"));
+                    }
                 }
             }
         }

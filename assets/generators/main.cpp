@@ -3,6 +3,7 @@
 #include "common.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
 #include <map>
@@ -21,7 +22,12 @@ int main(int argc, char **argv)
     } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toUtf8());
+            // Qt wants a private runtime folder even off screen.
+            const QString runtime = QDir::tempPath() + QStringLiteral("/assetgen-runtime");
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
     }

@@ -203,7 +203,7 @@ int runSheets(const QStringList &args)
         }
         names = files.keys();
         names.sort();
-        QImage sheet(1400, 1100, QImage::Format_RGB32);
+        QImage sheet(1400, 1400, QImage::Format_RGB32);
         sheet.fill(QColor(0x30, 0x30, 0x38));
         QPainter p(&sheet);
         setupPainter(p);

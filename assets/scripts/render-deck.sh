@@ -60,3 +60,13 @@ for s in "${suits[@]}"; do
     done
 done
 "$assetgen" trim "$out"/*.png
+
+# German suits have no large pip on the ace to take the symbol from; this deck
+# draws its suit signs as elements of their own.
+if [[ $source_id == kde:svg-xskat-german ]]; then
+    declare -A sign=([h]=heart [d]=bell [c]=acorn [s]=leaf)
+    for s in "${suits[@]}"; do
+        rsvg-convert -z 4 --export-id="${sign[$s]}" "$file" -o "$out/sym_$s.png"
+    done
+    "$assetgen" trim "$out"/sym_*.png
+fi
