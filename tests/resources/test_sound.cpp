@@ -59,7 +59,8 @@ TEST(SoundPlayer, SoundOnWithOrWithoutAnAudioDeviceNeverHangs)
         // Headless: silent, and no end to wait for.
         EXPECT_FALSE(started);
         EXPECT_TRUE(finished.isEmpty());
-    } else if (started) {
+    } else {
+        ASSERT_TRUE(started);
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
         EXPECT_EQ(finished, QStringList{QStringLiteral("STimerA")});
@@ -78,6 +79,18 @@ TEST(SoundPlayer, NothingIsSpokenWithoutTheVoicePack)
     SoundPlayer player(store);
     EXPECT_FALSE(player.voicesAvailable());
     EXPECT_FALSE(player.speakCard(Card(Rank::Jack, Suit::Spades), QStringLiteral("Rus"), true));
+}
+
+TEST(SoundPlayer, SpeaksCardsFromTheVoicePack)
+{
+    app();
+    const ResourceStore store({QStringLiteral(MORAVEL_BUILT_PACKS)});
+    SoundPlayer player(store);
+    EXPECT_TRUE(player.voicesAvailable());
+    EXPECT_EQ(player.speakCard(Card(Rank::Ten, Suit::Diamonds), QStringLiteral("Kor"), true),
+              player.audioAvailable());
+    EXPECT_FALSE(player.speakCard(Card(), QStringLiteral("Eng"), true));
+    player.stop();
 }
 
 TEST(MusicFile, WritesAPrivateFileAndRewritesItOnlyWhenItDiffers)
