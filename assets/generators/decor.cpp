@@ -574,11 +574,154 @@ int runDecor(const QStringList &args)
         save(photoFrame, graph + QStringLiteral("GAcFrame.png"));
     }
 
-    // Holiday calendar and radio logos: one picture each for now.
-    save(caption(QSize(200, 120), QStringLiteral("23.02"), QColor(0x8b, 0x1e, 0x1e)),
-         calendar + QStringLiteral("R_RUSGEOR.png"));
-    save(radio(64, QColor(0x2e, 0xcc, 0x40)),
+    // The holiday calendar: the tile frame, zodiac signs, the twelve animals
+    // and the holiday pictures.
+    {
+        QImage base = canvas(60, 96);
+        QPainter p(&base);
+        setupPainter(p);
+        p.setPen(QPen(QColor(0x8a, 0x6a, 0x3a), 1.5));
+        p.setBrush(QColor(0xfb, 0xf6, 0xe8));
+        p.drawRoundedRect(QRectF(1, 1, 58, 94), 4, 4);
+        p.fillRect(QRectF(2, 2, 56, 6), QColor(0xc0, 0x1f, 0x1f));
+        p.end();
+        save(base, calendar + QStringLiteral("R_BASE.png"));
+    }
+    for (int sign = 0; sign < 12; ++sign) {
+        QImage img = canvas(26, 26);
+        QPainter p(&img);
+        setupPainter(p);
+        p.setFont(uiFont(20, false));
+        p.setPen(QColor(0x5a, 0x2f, 0x8a));
+        p.drawText(QRectF(0, 0, 26, 26), Qt::AlignCenter, QString(QChar(0x2648 + sign)));
+        p.end();
+        save(img, calendar + QStringLiteral("R_%1.png").arg(sign + 1, 2, 10, QLatin1Char('0')));
+    }
+    const struct {
+        const char *name;
+        const char *sign; // UTF-8
+        QColor colour;
+    } animals[] = {{"R_VOSKRIS", "鼠", QColor(0x6d, 0x6d, 0x6d)},
+                   {"R_VOSBULL", "牛", QColor(0x8b, 0x45, 0x13)},
+                   {"R_VOSTIGR", "虎", QColor(0xd2, 0x69, 0x1e)},
+                   {"R_VOSRABB", "兔", QColor(0x9a, 0x7a, 0xb0)},
+                   {"R_VOSDRAG", "龙", QColor(0xc0, 0x1f, 0x1f)},
+                   {"R_VOSSNAK", "蛇", QColor(0x1f, 0x8a, 0x3c)},
+                   {"R_VOSHORS", "马", QColor(0x8a, 0x5a, 0x2b)},
+                   {"R_VOSKOZA", "羊", QColor(0x70, 0x80, 0x90)},
+                   {"R_VOSMONK", "猴", QColor(0xb5, 0x65, 0x1d)},
+                   {"R_VOSPETU", "鸡", QColor(0xd9, 0xa4, 0x0e)},
+                   {"R_VOSDOG0", "狗", QColor(0x5c, 0x40, 0x33)},
+                   {"R_VOSPIG0", "猪", QColor(0xd8, 0x70, 0x93)}};
+    auto tilePicture = [](const QString &text, QColor colour, const QString &family) {
+        QImage img = canvas(54, 60);
+        QPainter p(&img);
+        setupPainter(p);
+        QRadialGradient g(QPointF(22, 22), 40);
+        g.setColorAt(0, shade(colour, 1.6));
+        g.setColorAt(1, colour);
+        p.setPen(QPen(shade(colour, 0.6), 1.5));
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(1, 1, 52, 58), 8, 8);
+        QFont f(family);
+        f.setPixelSize(text.size() > 2 ? 18 : 34);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 54, 60), Qt::AlignCenter, text);
+        return img;
+    };
+    for (const auto &a : animals) {
+        save(
+            tilePicture(QString::fromUtf8(a.sign), a.colour, QStringLiteral("WenQuanYi Micro Hei")),
+            calendar + QLatin1String(a.name) + QStringLiteral(".png"));
+    }
+    const struct {
+        const char *name;
+        const char *flagCode;
+    } flags[] = {{"R_RUSFLAG", "Rus"},
+                 {"R_DEUFLAG", "Deu"},
+                 {"R_FRAFLAG", "Fra"},
+                 {"R_ISPFLAG", "Spa"},
+                 {"R_ENGFLAG", "Eng"}};
+    for (const auto &f : flags) {
+        QImage img = canvas(54, 60);
+        QPainter p(&img);
+        p.drawImage(0, 12, flag(QSize(54, 36), QLatin1String(f.flagCode)));
+        p.end();
+        save(img, calendar + QLatin1String(f.name) + QStringLiteral(".png"));
+    }
+    {
+        QImage img = canvas(54, 60);
+        QPainter p(&img);
+        setupPainter(p);
+        for (int i = 0; i < 7; ++i) {
+            p.fillRect(QRectF(0, 12 + i * 36.0 / 7, 54, 36.0 / 7 + 0.5),
+                       i % 2 ? Qt::white : QColor(0xb2, 0x22, 0x34));
+        }
+        p.fillRect(QRectF(0, 12, 24, 20), QColor(0x3c, 0x3b, 0x6e));
+        p.end();
+        save(img, calendar + QStringLiteral("R_USAFLAG.png"));
+    }
+    const struct {
+        const char *name;
+        const char *text; // UTF-8
+        QColor colour;
+    } holidays[] = {{"R_NEWYEAR", "❄", QColor(0x1f, 0x5f, 0xbf)},
+                    {"R_LOVE000", "♥", QColor(0xd8, 0x1e, 0x5b)},
+                    {"R_8MARCH0", "8", QColor(0xc0, 0x3a, 0x8a)},
+                    {"R_1April0", "☺", QColor(0xe0, 0x8e, 0x0b)},
+                    {"R_1May000", "✿", QColor(0xc0, 0x1f, 0x1f)},
+                    {"R_BABY000", "☻", QColor(0x2e, 0x9c, 0xca)},
+                    {"R_FRAMUS0", "♫", QColor(0x1f, 0x3a, 0x93)},
+                    {"R_USASONG", "♪", QColor(0x5a, 0x2f, 0x8a)},
+                    {"R_USA4JUL", "★", QColor(0x3c, 0x3b, 0x6e)},
+                    {"R_USABLAG", "❦", QColor(0xb5, 0x65, 0x1d)},
+                    {"R_USAHOLY", "☘", QColor(0x1f, 0x8a, 0x3c)},
+                    {"R_RUSGEOR", "✠", QColor(0xe0, 0x7a, 0x10)},
+                    {"R_RUSORDN", "★", QColor(0xb3, 0x1b, 0x1b)},
+                    {"R_RUSZNAN", "✎", QColor(0x2f, 0x6f, 0x3a)},
+                    {"R_WAR0000", "☮", QColor(0x55, 0x6b, 0x2f)},
+                    {"R_ALLPROG", "</>", QColor(0x30, 0x30, 0x38)},
+                    {"R_OLD0000", "☕", QColor(0x8a, 0x5a, 0x2b)},
+                    {"R_TEACHER", "✍", QColor(0x1f, 0x5f, 0xbf)},
+                    {"R_HALLO00", "☠", QColor(0xe0, 0x6a, 0x0b)},
+                    {"R_PASHA00", "☦", QColor(0xc0, 0x8a, 0x1c)},
+                    {"R_PRAKRES", "☦", QColor(0x8b, 0x1e, 0x1e)},
+                    {"R_KATKRES", "✝", QColor(0x5a, 0x2f, 0x8a)},
+                    {"R_ROGDEST", "✵", QColor(0x1c, 0x34, 0x66)}};
+    for (const auto &h : holidays) {
+        save(tilePicture(QString::fromUtf8(h.text), h.colour, QStringLiteral("DejaVu Sans")),
+             calendar + QLatin1String(h.name) + QStringLiteral(".png"));
+    }
+
+    // Radio: the switch, the volume scale, the logo frame and station logos.
+    save(radio(40, QColor(0x2e, 0xcc, 0x40)), radioPack + QStringLiteral("RRADIO_MAING.png"));
+    save(radio(40, QColor(0xe5, 0x39, 0x35)), radioPack + QStringLiteral("RRADIO_MAINR.png"));
+    for (int level = 0; level <= 10; ++level) {
+        QImage img = canvas(104, 18);
+        QPainter p(&img);
+        setupPainter(p);
+        for (int bar = 0; bar < 10; ++bar) {
+            const double h = 4 + bar * 1.3;
+            p.setPen(Qt::NoPen);
+            p.setBrush(bar < level
+                           ? mix(QColor(0x2e, 0xcc, 0x40), QColor(0xe5, 0x39, 0x35), bar / 9.0)
+                           : QColor(0x50, 0x50, 0x58));
+            p.drawRoundedRect(QRectF(2 + bar * 10, 17 - h, 8, h), 1.5, 1.5);
+        }
+        p.end();
+        save(img,
+             radioPack + QStringLiteral("RRADIO_VOLUME%1.png").arg(level, 2, 10, QLatin1Char('0')));
+    }
+    {
+        QImage img = frame(QSize(124, 64), 1, QColor(0x3a, 0x4a, 0x6a));
+        save(img, radioPack + QStringLiteral("RRADIO_RAMKA.png"));
+    }
+    save(caption(QSize(110, 50), QStringLiteral("Radio UN"), QColor(0x1f, 0x5f, 0xbf)),
          radioPack + QStringLiteral("RRADIO_LOGO_RADIOUN.png"));
+    save(caption(QSize(110, 50), QStringLiteral("Auto"), QColor(0xc0, 0x1f, 0x1f)),
+         radioPack + QStringLiteral("RRADIO_LOGO_AVTORADIO.png"));
     std::printf("decor: plates, boards, frames, flags and design pictures\n");
     return 0;
 }

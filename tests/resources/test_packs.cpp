@@ -112,6 +112,24 @@ TEST_F(BuiltPacks, EveryBackBackgroundSoundAndVoiceIsThere)
           "GTourOff",    "GNew",       "GKyxs128",     "GKyxsT128", "GAcFrame"}) {
         EXPECT_TRUE(in(Pack::CGraph1).contains(QLatin1String(name))) << name;
     }
+    QStringList calendar{QStringLiteral("R_BASE")};
+    for (int sign = 1; sign <= 12; ++sign) {
+        calendar << QStringLiteral("R_%1").arg(sign, 2, 10, QLatin1Char('0'));
+    }
+    calendar << QStringLiteral("R_VOSKRIS") << QStringLiteral("R_VOSPIG0")
+             << QStringLiteral("R_RUSGEOR") << QStringLiteral("R_PASHA00")
+             << QStringLiteral("R_1April0") << QStringLiteral("R_USAFLAG");
+    for (const QString &name : calendar) {
+        EXPECT_TRUE(in(Pack::Calendar01).contains(name)) << name.toStdString();
+    }
+    QStringList radio{QStringLiteral("RRADIO_MAING"), QStringLiteral("RRADIO_MAINR"),
+                      QStringLiteral("RRADIO_RAMKA"), QStringLiteral("RRADIO_LOGO_RADIOUN")};
+    for (int level = 0; level <= 10; ++level) {
+        radio << QStringLiteral("RRADIO_VOLUME%1").arg(level, 2, 10, QLatin1Char('0'));
+    }
+    for (const QString &name : radio) {
+        EXPECT_TRUE(in(Pack::Radio02).contains(name)) << name.toStdString();
+    }
     for (const char *lang :
          {"Eng", "Rus", "Deu", "Fra", "Spa", "Chi", "Ita", "Cze", "Jap", "Kor"}) {
         for (int i = 1; i <= 36; ++i) {
