@@ -70,7 +70,11 @@ mapfile -t t < <(cards "%s %r" 육 칠 팔 구 십 잭 퀸 킹 에이스 하트 
 speak Kor ko "${t[@]}"
 
 # Two at a time: the asset build has other work for the second core.
-tr '\t\n' '\0\0' <"$jobs" | xargs -0 -n3 -P2 sh -c 'espeak-ng -v "$0" -s 150 -w "$1" "$2"'
+# The silence around each name is cut so a card is named the moment it lands;
+# 16 kHz is plenty for speech.
+tr '\t\n' '\0\0' <"$jobs" | xargs -0 -n3 -P2 sh -c 'espeak-ng -v "$0" -s 150 -w "$1.raw.wav" "$2" &&
+    sox "$1.raw.wav" -r 16000 "$1" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse &&
+    rm "$1.raw.wav"'
 count=$(find "$out" -name '*Voice*.wav' -size +1k | wc -l)
 if ((count != 360)); then
     echo "voices: $count of 360 clips spoken" >&2
