@@ -79,7 +79,11 @@ if [[ ! -f $cache/complete ]]; then
     for source in $(cut -f5 "$recipe" | grep -v '^#' | grep ':' | sort -u); do
         key=$(rawKey "$source")
         ln -sfn "$rawRoot/$key" "$work/raw/$(echo "$source" | tr : _)"
-        [[ -f $rawRoot/$key/complete ]] || todo+=("$source" "$rawRoot/$key")
+        if [[ -f $rawRoot/$key/complete ]]; then
+            touch "$rawRoot/$key"
+        else
+            todo+=("$source" "$rawRoot/$key")
+        fi
     done
     if ((${#todo[@]})); then
         printf '%s\0' "${todo[@]}" |
@@ -114,6 +118,12 @@ if [[ ! -f $cache/complete ]]; then
 else
     echo "assets: unchanged, taken from $cache"
 fi
+touch "$cache"
+
+# The cache keeps the three results used last and source renderings used
+# within a month.
+ls -1dt "$cacheRoot"/[0-9a-f]*/ 2>/dev/null | tail -n +4 | xargs -r rm -rf
+find "$cacheRoot/raw" -mindepth 1 -maxdepth 1 -type d -mtime +30 -exec rm -rf {} + 2>/dev/null || true
 
 # Copy only what differs, so an unchanged result does not rebuild the program.
 update() {
