@@ -64,7 +64,7 @@ bool SoundPlayer::start(const QString &url, const QString &name, bool wait)
     if (e->status() == QSoundEffect::Error) {
         return false;
     }
-    disconnect(e, &QSoundEffect::playingChanged, this, nullptr);
+    disconnect(e, nullptr, this, nullptr); // an earlier wait on this clip is over
     if (wait) {
         connect(e, &QSoundEffect::playingChanged, this, [this, e, name] {
             if (!e->isPlaying()) {
