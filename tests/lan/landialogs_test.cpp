@@ -3,6 +3,7 @@
 #include "ai/players.h"
 #include "core/dealflow.h"
 #include "extras/kyxcardsbutton.h"
+#include "lan/address.h"
 #include "lan/chatpanelwidget.h"
 #include "lan/lansession.h"
 #include "lan/networkpanel.h"
@@ -27,6 +28,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -460,6 +463,126 @@ TEST(WaitingDialog, JoinerFindsNoGame)
         EXPECT_EQ(wait.result(), QDialog::Rejected);
         EXPECT_EQ(joiner.session.linkPhase(), LinkPhase::Idle);
     }
+}
+
+// ---------------------------------------------------------------- the whole setup
+
+// Polls every 10 ms until `act` says it is done, at most `tries` times; a test
+// whose dialogs never come up fails instead of hanging.
+void poll(std::function<bool()> act, int tries = 500)
+{
+    QTimer::singleShot(10, [act = std::move(act), tries] {
+        if (!act() && tries > 0) {
+            poll(act, tries - 1);
+        }
+    });
+}
+
+TFormWait *openWait()
+{
+    return qobject_cast<TFormWait *>(QApplication::activeModalWidget());
+}
+
+class SetupFixture : public WelcomeFixture {
+protected:
+    // Closes whatever is still open once the test has had its time.
+    void SetUp() override
+    {
+        WelcomeFixture::SetUp();
+        dialog.reset(); // runNetworkSetup builds its own
+        QTimer::singleShot(10'000, &guard, [] {
+            while (QWidget *modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "still open: " << modal->objectName().toStdString();
+                modal->close();
+                if (auto *d = qobject_cast<QDialog *>(modal)) {
+                    d->done(QDialog::Rejected);
+                }
+            }
+        });
+    }
+    QObject guard;
+};
+
+TEST_F(SetupFixture, HostWaitsForAJoinerAndStarts)
+{
+    const quint16 port = closedPort();
+    std::unique_ptr<Machine> joiner;
+    NetworkSetupOptions options;
+    options.onShown = [&](records::TFormPassword &welcome, NetworkPanel &half) {
+        welcome.findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QStringLiteral("Hugo"));
+        half.portEdit()->setText(QString::number(port));
+        QTimer::singleShot(0, &welcome, [&welcome] { welcome.confirm(); });
+        poll([&] {
+            TFormWait *wait = openWait();
+            if (!wait) {
+                return false;
+            }
+            if (!joiner) {
+                joiner = std::make_unique<Machine>(5, QStringLiteral("Ann"));
+                joiner->session.join(QHostAddress::LocalHost, port);
+                return false;
+            }
+            if (!wait->okButton()->isEnabled()) {
+                return false;
+            }
+            wait->okButton()->click();
+            return true;
+        });
+    };
+    const auto setup = runNetworkSetup(nullptr, club, settings, 6, machine.session, options);
+    ASSERT_TRUE(setup.has_value());
+    EXPECT_EQ(setup->number, 1);
+    EXPECT_EQ(setup->playerName, QStringLiteral("Hugo"));
+    EXPECT_EQ(settings.port, QString::number(port));
+    EXPECT_EQ(settings.playerName, QStringLiteral("Hugo"));
+    EXPECT_EQ(machine.state.SeatName[4], "Hugo");
+    EXPECT_EQ(machine.state.SeatName[2], "Ann ");
+    EXPECT_EQ(machine.state.SeatName[1], "PC  ");
+    ASSERT_TRUE(machine.session.startMatch());
+    EXPECT_TRUE(waitUntil([&] { return joiner->session.chatEnabled(); }));
+    EXPECT_EQ(joiner->state.SeatName[2], "Hugo");
+}
+
+TEST_F(SetupFixture, JoinerIsAcceptedAndRemembersTheAddress)
+{
+    Machine host(7, QStringLiteral("Hugo"));
+    ASSERT_TRUE(host.session.host(0, QHostAddress::LocalHost));
+    NetworkSetupOptions options;
+    options.onShown = [&](records::TFormPassword &welcome, NetworkPanel &half) {
+        welcome.findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QStringLiteral("Ann"));
+        half.setRole(NetworkPanel::Role::Join);
+        half.addressEdit()->setText(QStringLiteral("127.0.0.1"));
+        half.portEdit()->setText(QString::number(host.session.port()));
+        QTimer::singleShot(0, &welcome, [&welcome] { welcome.confirm(); });
+    };
+    const auto setup = runNetworkSetup(nullptr, club, settings, 6, machine.session, options);
+    ASSERT_TRUE(setup.has_value());
+    EXPECT_EQ(setup->number, 2);
+    EXPECT_EQ(settings.hostAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(settings.port, QString::number(host.session.port()));
+    EXPECT_EQ(machine.session.linkPhase(), LinkPhase::Joined);
+    EXPECT_EQ(machine.state.SeatName[2], "Hugo");
+    EXPECT_EQ(machine.state.SeatName[4], "Ann ");
+}
+
+TEST_F(SetupFixture, TakenPortKeepsTheWelcomeOpenAndCancelGivesNothing)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
+    int refusal = -1;
+    NetworkSetupOptions options;
+    options.onShown = [&](records::TFormPassword &welcome, NetworkPanel &half) {
+        half.portEdit()->setText(QString::number(squatter.serverPort()));
+        QTimer::singleShot(0, &welcome, [&welcome, &refusal] {
+            welcome.confirm();
+            refusal = welcome.statusRow();
+            welcome.reject();
+        });
+    };
+    EXPECT_FALSE(runNetworkSetup(nullptr, club, settings, 6, machine.session, options));
+    EXPECT_EQ(refusal, IncorrectPortText);
+    EXPECT_EQ(machine.session.linkPhase(), LinkPhase::Idle);
+    EXPECT_EQ(settings.port, QStringLiteral("25666"));
 }
 
 // ---------------------------------------------------------------- chat panel
