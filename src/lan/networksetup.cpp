@@ -26,7 +26,7 @@ NetworkPanel *attachNetworkHalf(records::TFormPassword &dialog, records::Setting
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
 
-    dialog.setNetworkStep([&dialog, &session, panel] {
+    dialog.setNetworkStep([&dialog, &session, panel, listenAddress = options.listenAddress] {
         if (!panel->checkEntries()) {
             return false;
         }
@@ -43,7 +43,7 @@ NetworkPanel *attachNetworkHalf(records::TFormPassword &dialog, records::Setting
         const quint16 port = *parsePort(panel->portText());
         TFormWait wait(session, &dialog);
         if (panel->role() == NetworkPanel::Role::Host) {
-            if (!session.host(port)) {
+            if (!session.host(port, listenAddress)) {
                 // The port is taken or not ours to open.
                 dialog.showStatus(IncorrectPortText, panel->portEdit());
                 return false;

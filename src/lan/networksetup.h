@@ -5,6 +5,7 @@
 #include "lan/publicaddress.h"
 #include "records/clubfile.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -25,6 +26,8 @@ class NetworkPanel;
 struct NetworkSetupOptions {
     QUrl webSite{QString::fromLatin1(DefaultWebSite)}; // get_ip.php and the router help
     int publicAddressTimeoutMs = 4000;
+    // Where a host listens; every interface unless a test keeps it to loopback.
+    QHostAddress listenAddress{QHostAddress::Any};
     // Runs on the welcome dialog once it is built and before it is shown (tests
     // drive it from here); nothing by default.
     std::function<void(records::TFormPassword &, NetworkPanel &)> onShown;
@@ -38,8 +41,10 @@ struct NetworkSetup {
 
 // The welcome dialog with its network half, then the waiting dialog, until the
 // players are together. The caller builds the session over its match state and
-// attaches the deal flow first; the session gets the player's name and match
-// start from the dialog.
+// attaches the deal flow (and its presenter) first: a joiner's flow starts its
+// match inside the waiting dialog. The session gets the player's name and match
+// start from the dialog. A failed() while this runs (a joiner leaving the waiting
+// host) is shown by the waiting dialog; the caller's error box is for later.
 //
 // Result:
 // - a host: one or three joiners are in, the seat names are in the match state,

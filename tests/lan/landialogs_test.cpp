@@ -74,7 +74,9 @@ protected:
         settings.hostAddress = QStringLiteral("10.1.2.3");
         settings.port = QStringLiteral("25666");
         dialog = std::make_unique<records::TFormPassword>(club, settings, 6);
-        panel = attachNetworkHalf(*dialog, settings, machine.session);
+        NetworkSetupOptions options;
+        options.listenAddress = QHostAddress::LocalHost;
+        panel = attachNetworkHalf(*dialog, settings, machine.session, options);
     }
 
     QLineEdit *address() const { return panel->addressEdit(); }
@@ -508,6 +510,7 @@ TEST_F(SetupFixture, HostWaitsForAJoinerAndStarts)
     const quint16 port = closedPort();
     std::unique_ptr<Machine> joiner;
     NetworkSetupOptions options;
+    options.listenAddress = QHostAddress::LocalHost;
     options.onShown = [&](records::TFormPassword &welcome, NetworkPanel &half) {
         welcome.findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QStringLiteral("Hugo"));
         half.portEdit()->setText(QString::number(port));
@@ -548,6 +551,7 @@ TEST_F(SetupFixture, JoinerIsAcceptedAndRemembersTheAddress)
     Machine host(7, QStringLiteral("Hugo"));
     ASSERT_TRUE(host.session.host(0, QHostAddress::LocalHost));
     NetworkSetupOptions options;
+    options.listenAddress = QHostAddress::LocalHost;
     options.onShown = [&](records::TFormPassword &welcome, NetworkPanel &half) {
         welcome.findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QStringLiteral("Ann"));
         half.setRole(NetworkPanel::Role::Join);
@@ -568,9 +572,10 @@ TEST_F(SetupFixture, JoinerIsAcceptedAndRemembersTheAddress)
 TEST_F(SetupFixture, TakenPortKeepsTheWelcomeOpenAndCancelGivesNothing)
 {
     QTcpServer squatter;
-    ASSERT_TRUE(squatter.listen(QHostAddress::Any, 0));
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
     int refusal = -1;
     NetworkSetupOptions options;
+    options.listenAddress = QHostAddress::LocalHost;
     options.onShown = [&](records::TFormPassword &welcome, NetworkPanel &half) {
         half.portEdit()->setText(QString::number(squatter.serverPort()));
         QTimer::singleShot(0, &welcome, [&welcome, &refusal] {
