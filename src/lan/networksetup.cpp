@@ -59,6 +59,11 @@ NetworkPanel *attachNetworkHalf(records::TFormPassword &dialog, records::Setting
             session.cancel();
             return false;
         }
+        // At once, before another joiner can knock and spoil the count.
+        if (session.number() == HostNumber && !session.startMatch()) {
+            session.cancel();
+            return false;
+        }
         return true;
     });
     return panel;

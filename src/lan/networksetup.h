@@ -48,8 +48,7 @@ struct NetworkSetup {
 //
 // Result:
 // - a host: one or three joiners are in, the seat names are in the match state,
-//   and the caller starts the match with session.startMatch() (false only if a
-//   joiner left in between; the session has then emitted failed());
+//   and the match has started: the first deal went out through the flow;
 // - a joiner: accepted, the flow has started its match and waits for the host's
 //   deal (session.chatEnabled() turns true with it); the seat names are in the
 //   match state;

@@ -541,7 +541,8 @@ TEST_F(SetupFixture, HostWaitsForAJoinerAndStarts)
     EXPECT_EQ(machine.state.SeatName[4], "Hugo");
     EXPECT_EQ(machine.state.SeatName[2], "Ann ");
     EXPECT_EQ(machine.state.SeatName[1], "PC  ");
-    ASSERT_TRUE(machine.session.startMatch());
+    // The match started with the dialogs' Ok: the deal is on its way.
+    EXPECT_EQ(machine.session.linkPhase(), LinkPhase::Dealt);
     EXPECT_TRUE(waitUntil([&] { return joiner->session.chatEnabled(); }));
     EXPECT_EQ(joiner->state.SeatName[2], "Hugo");
 }
