@@ -4,6 +4,7 @@
 
 #include "extras/kyxcardsbutton.h"
 #include "lan/lansession.h"
+#include "lan/messages.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -33,6 +34,8 @@ ChatPanelWidget::ChatPanelWidget(QWidget *parent) : QWidget(parent), m_font(font
     setObjectName(QStringLiteral("ChatPanel"));
     m_input = new QLineEdit(this);
     m_input->setObjectName(QStringLiteral("Edit1"));
+    // What the wire carries of a line; more would be cut without a word.
+    m_input->setMaxLength(ChatTextCap);
     m_send = new TKyxCardsButton(this);
     m_send->setObjectName(QStringLiteral("BitBtn1"));
     m_send->setText(QStringLiteral(">"));

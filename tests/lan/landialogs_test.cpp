@@ -202,6 +202,7 @@ TEST_F(WelcomeFixture, OkRefusesBadAddressesAndPorts)
     panel->setRole(R::Join);
     address()->setText(QStringLiteral("1.2.3"));
     EXPECT_FALSE(panel->checkEntries());
+    saveShot(*dialog, QStringLiteral("lan-welcome-refused"));
     address()->setText(QStringLiteral("1.2.3.4"));
     EXPECT_EQ(dialog->statusRow(), 0);
 }
