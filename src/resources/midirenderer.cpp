@@ -107,7 +107,32 @@ bool MidiRenderer::loadSoundFont(const QString &path)
 
 bool MidiRenderer::isMidiFile(const QString &path)
 {
-    return !path.isEmpty() && fluid_is_midifile(QFile::encodeName(path).constData());
+    // The library looks at the first four bytes only; a file cut short after
+    // them would "play" in silence. Check the header and the first track.
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(64);
+    const auto be = [&head](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            v = v << 8 | quint8(head[at + i]);
+        }
+        return v;
+    };
+    if (head.size() < 22 || !head.startsWith("MThd")) {
+        return false;
+    }
+    const quint32 headerLength = be(4, 4);
+    const quint32 tracks = be(10, 2);
+    const qint64 track = 8 + qint64(headerLength);
+    if (headerLength < 6 || tracks == 0 || track + 8 > head.size() ||
+        head.mid(int(track), 4) != "MTrk") {
+        return false;
+    }
+    return track + 8 + qint64(be(int(track) + 4, 4)) <= file.size() &&
+           fluid_is_midifile(QFile::encodeName(path).constData());
 }
 
 bool MidiRenderer::open(const QString &midiPath, bool loop)

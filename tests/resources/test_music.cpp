@@ -6,6 +6,7 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,6 +23,9 @@ QCoreApplication &app()
     static int argc = 1;
     static char name[] = "test_music";
     static char *argv[] = {name, nullptr};
+    // Unit tests stay quiet on a desktop too: no sound server to reach. The
+    // player with a real output has a test of its own.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/moravel-no-sound-server");
     static QCoreApplication instance(argc, argv);
     return instance;
 }
@@ -151,9 +155,18 @@ TEST_F(Synth, ASongLoopsUntilClosedAndEndsWhenNotLooping)
 
 TEST_F(Synth, NothingPlayableGivesSilenceAndAReason)
 {
+    const QByteArray note = shortNote();
+    const QByteArray unplayable[] = {
+        "RIFF this is no song at all",
+        "MThd and nothing after",
+        note.left(note.size() - 3), // the track cut short
+        QByteArray(note).replace("MTrk", "XTrk"),
+    };
+    for (const QByteArray &bytes : unplayable) {
+        EXPECT_FALSE(synth.open(song(bytes))) << bytes.toHex().toStdString();
+        EXPECT_FALSE(synth.errorString().isEmpty());
+    }
     const QString junk = song("RIFF this is no song at all");
-    EXPECT_FALSE(synth.open(junk));
-    EXPECT_FALSE(synth.errorString().isEmpty());
     EXPECT_FALSE(synth.open(dir.filePath(QStringLiteral("missing.mid"))));
     EXPECT_FALSE(synth.isOpen());
     EXPECT_EQ(measure(render(synth, 100)).peak, 0);
@@ -191,35 +204,26 @@ TEST(MidiPlayer, AnUnplayableSongStaysSilentWithoutAnError)
     EXPECT_FALSE(player.silenceReason().isEmpty());
 }
 
-TEST(MidiPlayer, StartAndStopFollowTheAudioOutput)
+TEST(MidiPlayer, WithoutASoundServerItStaysSilentAndStopped)
 {
     app();
+    if (!QMediaDevices::defaultAudioOutput().isNull()) {
+        GTEST_SKIP() << "an audio output is present after all";
+    }
     QTemporaryDir dir;
     MidiPlayer player(dir.path());
-    QList<bool> changes;
-    QObject::connect(&player, &MidiPlayer::playingChanged, [&](bool on) { changes << on; });
-    const bool audio = !QMediaDevices::defaultAudioOutput().isNull();
-
-    EXPECT_EQ(player.start(), audio);
-    EXPECT_EQ(player.isPlaying(), audio);
-    EXPECT_TRUE(player.error().isEmpty()) << "silence is no error to show";
-    player.setVolume(0.3f);
-    EXPECT_FLOAT_EQ(player.volume(), 0.3f);
-    player.setVolume(7.0f);
-    EXPECT_FLOAT_EQ(player.volume(), 1.0f);
-    QCoreApplication::processEvents();
-    player.stop();
-    EXPECT_FALSE(player.isPlaying());
-    player.stop();
-    EXPECT_EQ(player.start(), audio);
-    EXPECT_EQ(player.isPlaying(), audio);
-    if (audio) {
-        EXPECT_EQ(changes, (QList<bool>{true, false, true}));
-    } else {
-        EXPECT_TRUE(changes.isEmpty());
+    int changes = 0;
+    QObject::connect(&player, &MidiPlayer::playingChanged, [&] { ++changes; });
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(player.start());
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_TRUE(player.error().isEmpty()) << "silence is no error to show";
         EXPECT_FALSE(player.silenceReason().isEmpty());
+        player.setVolume(0.5f);
+        player.stop();
     }
-    // Destroyed while playing: the music thread ends with it.
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(QFileInfo::exists(player.songPath())) << "the song is still prepared";
 }
 
 } // namespace
