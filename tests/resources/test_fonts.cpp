@@ -11,24 +11,33 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace moravel::resources;
 
 namespace {
 
-QGuiApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "test_fonts";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+// The application goes before the process ends, taking its font caches along.
+class FontEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        static int argc = 1;
+        static char name[] = "test_fonts";
+        static char *argv[] = {name, nullptr};
+        m_app = std::make_unique<QGuiApplication>(argc, argv);
+        installFontSubstitutions();
     }
-    static QGuiApplication instance(argc, argv);
-    static const bool installed = (installFontSubstitutions(), true);
-    (void)installed;
-    return instance;
-}
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> m_app;
+};
+
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new FontEnvironment);
 
 bool installed(const QString &family)
 {
@@ -80,7 +89,6 @@ int inkedPixels(const QFont &font, const QString &text)
 
 TEST(FontSubstitutions, SettingsNamesResolveToTheFreeLookAlikes)
 {
-    app();
     struct Case {
         const char *name;
         const char *expected;
@@ -118,7 +126,6 @@ TEST(FontSubstitutions, EveryListEndsWithTheScriptFallbacks)
 
 TEST(FontSubstitutions, CyrillicAndCjkTextsShowInEveryClassFont)
 {
-    app();
     if (!installed(QStringLiteral("WenQuanYi Micro Hei"))) {
         GTEST_SKIP() << "no CJK font installed";
     }
