@@ -56,9 +56,10 @@ class MusicOutput : public QObject {
 public:
     using Report = std::function<void(const QString &)>;
 
-    void preload() { renderer(PreferredRate); }
+    void preload(const QString &font) { renderer(PreferredRate, font); }
 
-    void play(const QString &song, const QAudioDevice &device, float volume, const Report &failed)
+    void play(const QString &song, const QString &font, const QAudioDevice &device, float volume,
+              const Report &failed)
     {
         halt();
         QAudioFormat format;
@@ -72,7 +73,7 @@ public:
                 return;
             }
         }
-        MidiRenderer *synth = renderer(format.sampleRate());
+        MidiRenderer *synth = renderer(format.sampleRate(), font);
         if (!synth->soundFontLoaded()) {
             failed(synth->errorString());
             return;
@@ -121,16 +122,19 @@ public:
     }
 
 private:
-    MidiRenderer *renderer(int rate)
+    MidiRenderer *renderer(int rate, const QString &font)
     {
-        if (!m_renderer || m_renderer->sampleRate() != rate) {
+        const QString path = font.isEmpty() ? defaultSoundFont() : font;
+        if (!m_renderer || m_renderer->sampleRate() != rate || path != m_font) {
             m_renderer = std::make_unique<MidiRenderer>(rate);
-            m_renderer->loadSoundFont(defaultSoundFont());
+            m_renderer->loadSoundFont(path);
+            m_font = path;
         }
         return m_renderer.get();
     }
 
     std::unique_ptr<MidiRenderer> m_renderer;
+    QString m_font;
     std::unique_ptr<SynthStream> m_stream;
     std::unique_ptr<QAudioSink> m_sink;
 };
@@ -176,13 +180,16 @@ bool MidiPlayer::prepare(const QByteArray &song)
     if (m_prepared) {
         ensureOutput();
         MusicOutput *output = m_output;
-        QMetaObject::invokeMethod(output, [output] { output->preload(); });
+        QMetaObject::invokeMethod(output, [output, font = m_soundFont] { output->preload(font); });
     }
     return m_prepared;
 }
 
 bool MidiPlayer::start()
 {
+    if (m_playing) {
+        return true; // the menu asks again each time it is shown: play on
+    }
     const int session = ++m_session;
     m_silence.clear();
     if (!m_prepared && !prepare()) {
@@ -209,8 +216,8 @@ bool MidiPlayer::start()
     auto failed = [this, session](const QString &reason) {
         QMetaObject::invokeMethod(this, [this, session, reason] { outputFailed(session, reason); });
     };
-    QMetaObject::invokeMethod(output, [output, song, device, volume, failed] {
-        output->play(song, device, volume, failed);
+    QMetaObject::invokeMethod(output, [output, song, font = m_soundFont, device, volume, failed] {
+        output->play(song, font, device, volume, failed);
     });
     setPlaying(true);
     return true;

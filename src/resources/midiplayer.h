@@ -31,11 +31,17 @@ public:
     bool prepare();
     bool prepare(const QByteArray &song);
 
-    // Plays from the beginning, prepared first if need be. Returns whether the
-    // music is on its way; false leaves the game silent.
+    // Plays from the beginning, prepared first if need be; music already
+    // playing goes on. Returns whether the music is on its way; false leaves
+    // the game silent. A failure found later (no sound font, the output
+    // refusing) turns isPlaying() off again with playingChanged().
     bool start();
     void stop();
     bool isPlaying() const { return m_playing; }
+
+    // The General MIDI sound font to play with; the system's by default.
+    // Takes effect at the next start().
+    void setSoundFont(const QString &path) { m_soundFont = path; }
 
     // 0 to 1, linear.
     void setVolume(float volume);
@@ -63,6 +69,7 @@ private:
     int m_session = 0;
     QString m_error;
     QString m_silence;
+    QString m_soundFont;
     QThread *m_thread = nullptr;
     MusicOutput *m_output = nullptr; // lives on m_thread
 };

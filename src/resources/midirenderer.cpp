@@ -89,7 +89,7 @@ bool MidiRenderer::loadSoundFont(const QString &path)
         return false;
     }
     const QByteArray name = QFile::encodeName(path);
-    if (path.isEmpty() || !fluid_is_soundfont(name.constData())) {
+    if (!QFileInfo(path).isFile() || !fluid_is_soundfont(name.constData())) {
         m_error = QStringLiteral("no sound font at \"%1\"").arg(path);
         return false;
     }

@@ -192,6 +192,7 @@ TEST_F(MusicOutputTest, StartPlaysTheSongAndStopSilencesIt)
     }
     EXPECT_GT(playing, 500) << "nothing reached the output";
     EXPECT_TRUE(player.isPlaying()) << player.silenceReason().toStdString();
+    EXPECT_TRUE(player.start()) << "a second start while playing";
 
     player.stop();
     EXPECT_FALSE(player.isPlaying());
@@ -216,6 +217,25 @@ TEST_F(MusicOutputTest, AnInvalidSongNeverReachesTheOutput)
     EXPECT_FALSE(player.start());
     EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(player.error().isEmpty());
+}
+
+TEST_F(MusicOutputTest, WithoutASoundFontTheMusicTurnsItselfOff)
+{
+    QTemporaryDir dir;
+    MidiPlayer player(dir.path());
+    player.setSoundFont(dir.filePath(QStringLiteral("missing.sf2")));
+    int offs = 0;
+    QObject::connect(&player, &MidiPlayer::playingChanged, [&](bool on) { offs += on ? 0 : 1; });
+    ASSERT_TRUE(player.start()) << "the font is loaded on the music thread";
+    const QDeadlineTimer deadline(10000);
+    while (player.isPlaying() && !deadline.hasExpired()) {
+        spin(20);
+    }
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(offs, 1);
+    EXPECT_FALSE(player.silenceReason().isEmpty());
+    EXPECT_TRUE(player.error().isEmpty()) << "no message for the user";
+    EXPECT_LE(listen(500), 2);
 }
 
 TEST_F(MusicOutputTest, DestroyedWhilePlaying)
