@@ -100,7 +100,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
     QAction *quit = m_popup->addAction(texts::displayText(21));
     quit->setObjectName(QStringLiteral("Quit"));
-    connect(quit, &QAction::triggered, this, &TForm1::leaveRequested);
+    connect(quit, &QAction::triggered, this, &TForm1::quitRequested);
 
     m_queue.setIdleHandler([this] { updateHandCursor(); });
     applyWindowSize(m_options.mode);
@@ -157,6 +157,36 @@ void TForm1::startMatch(const QString &playerName, int matchNumber)
     m_state.Source = PlayerSource::NewPlayer;
     m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
     m_flow.startMatch(start);
+}
+
+void TForm1::startMatch(const MatchStart &start, PlayerSource source)
+{
+    m_state.Source = source;
+    m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
+    m_flow.startMatch(start);
+}
+
+void TForm1::abandonMatch()
+{
+    m_timer1.stop();
+    m_queue.reset(); // before the flight goes, so its landing plays nothing more
+    delete m_flight.data();
+    m_state.TableLive = false;
+    m_tableShown = false;
+    m_boardsShown = false;
+    m_indicatorShown = false;
+    m_chatShown = false;
+    m_exitEnabled = false;
+    m_button7->hide();
+    m_button8->hide();
+    m_button8->setEnabled(false);
+    for (HandView &h : m_hands) {
+        h = HandView{};
+    }
+    for (Card &c : m_tableCards) {
+        c = Card{};
+    }
+    repaintAll();
 }
 
 // ---------------------------------------------------------------------------

@@ -69,6 +69,14 @@ public:
     // A new match against three computer players; `matchNumber` is the player's
     // match count plus one (it decides who leads first).
     void startMatch(const QString &playerName, int matchNumber = 1);
+    // A match for a club member or new player, from the standing it starts at.
+    void startMatch(const MatchStart &start, PlayerSource source);
+    // Stops a match that is being left: nothing more is shown or played, the
+    // table is cleared and no longer live.
+    void abandonMatch();
+    void setLeadShowsTrumps(bool on) { m_options.leadShowsTrumps = on; }
+    // The window's pop-up menu; the program adds its own items after "Exit to menu".
+    QMenu *popupMenu() const { return m_popup; }
 
     void setSoundHook(SoundHook hook) { m_soundHook = std::move(hook); }
     void setVoiceHook(VoiceHook hook) { m_voiceHook = std::move(hook); }
@@ -103,6 +111,8 @@ Q_SIGNALS:
     void cardSpoken(const QString &clip);
     void matchFinished();
     void leaveRequested();
+    // The pop-up item "Exit to menu".
+    void quitRequested();
     void helpRequested(int topic);
 
 protected:
