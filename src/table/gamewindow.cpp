@@ -281,14 +281,23 @@ void GameWindow::redrawRows()
     const auto width = [&metrics](const QString &text) {
         return metrics.horizontalAdvance(text);
     };
+    std::array<QString, records::MemberCount> rows;
+    std::array<bool, records::MemberCount> empty{};
+    qsizetype longest = 0;
     for (int k = 1; k <= records::MemberCount; ++k) {
-        if (!members) {
-            m_menu->setRow(k, QString(), true);
-            continue;
+        const auto i = static_cast<std::size_t>(k - 1);
+        empty[i] = true;
+        if (members) {
+            const records::MemberRowView view = records::memberRowView((*members)[i]);
+            rows[i] = memberRowText(view, mode, width);
+            empty[i] = view.empty;
         }
-        const records::MemberRowView view =
-            records::memberRowView((*members)[static_cast<std::size_t>(k - 1)]);
-        m_menu->setRow(k, memberRowText(view, mode, width), view.empty);
+        longest = std::max(longest, rows[i].size());
+    }
+    // The captions are centred; rows of one length keep their columns aligned.
+    for (int k = 1; k <= records::MemberCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        m_menu->setRow(k, rows[i].leftJustified(longest), empty[i]);
     }
 }
 

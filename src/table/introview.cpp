@@ -77,8 +77,9 @@ void IntroView::paintEvent(QPaintEvent *event)
         p.setBrush(QColor(252, 250, 240));
         p.drawRoundedRect(r, 6, 6);
         p.setPen(i % 2 == 1 ? QColor(200, 20, 20) : QColor(20, 20, 20));
-        p.setFont(introFont(40, false));
-        p.drawText(r, Qt::AlignCenter, suits[i]);
+        // The corner stays visible when the next card covers the rest.
+        p.setFont(introFont(26, false));
+        p.drawText(r.adjusted(4, 20, 0, 0), Qt::AlignLeft | Qt::AlignTop, suits[i]);
         p.setFont(introFont(14, true));
         p.drawText(r.adjusted(5, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("A"));
         p.restore();

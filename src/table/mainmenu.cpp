@@ -97,13 +97,33 @@ void MainMenu::retranslate()
     button(QStringLiteral("Button10"))->setText(texts::displayText(2));
     button(QStringLiteral("BMode"))->setText(texts::displayText(6));
     button(QStringLiteral("Button11"))->setText(texts::displayText(4));
-    m_header->setText(texts::displayText(m_columnMode == 2 ? 8 : 7));
+    m_header->setText(columnHeader(m_columnMode));
+}
+
+QString MainMenu::columnHeader(int mode)
+{
+    if (mode != 2) {
+        return texts::displayText(7);
+    }
+    QString header = texts::displayText(8);
+    if (!header.trimmed().isEmpty()) {
+        return header;
+    }
+    // The rating heading has no text of its own in the table: the score heading
+    // with its last title changed to "Rating".
+    header = texts::displayText(7);
+    const QString score = texts::displayText(19).trimmed();
+    const int at = score.isEmpty() ? -1 : static_cast<int>(header.lastIndexOf(score));
+    if (at < 0) {
+        return header + texts::displayText(217);
+    }
+    return header.replace(at, score.size(), texts::displayText(217));
 }
 
 void MainMenu::setColumnMode(int mode)
 {
     m_columnMode = mode == 2 ? 2 : 1;
-    m_header->setText(texts::displayText(m_columnMode == 2 ? 8 : 7));
+    m_header->setText(columnHeader(m_columnMode));
 }
 
 void MainMenu::setRow(int k, const QString &text, bool empty)

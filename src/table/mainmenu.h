@@ -31,6 +31,8 @@ public:
     // Row k (1..5) with its text; an empty place does nothing when clicked.
     void setRow(int k, const QString &text, bool empty);
     void setColumnMode(int mode);
+    // The heading over the rows: text #7, or for the rating column text #8.
+    static QString columnHeader(int mode);
     QAbstractButton *row(int k) const { return m_rows[static_cast<std::size_t>(k - 1)]; }
     QAbstractButton *button(const QString &objectName) const;
     bool rowEmpty(int k) const { return m_empty[static_cast<std::size_t>(k - 1)]; }
