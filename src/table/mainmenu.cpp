@@ -167,6 +167,7 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
         setTableButtonFontHeight(button(QLatin1String(name)), scale.S(13));
     }
     m_animation = QRect(x(180), y(150), x(400), scale.S(34));
+    renderGlyphs();
     renderBackground();
     update();
 }
@@ -209,6 +210,22 @@ void MainMenu::renderBackground()
     p.drawRoundedRect(club, m_scale.S(10), m_scale.S(10));
 }
 
+void MainMenu::renderGlyphs()
+{
+    // Drawn once per size; a tick only places them.
+    const int side = std::max(1, m_animation.height());
+    for (std::size_t suit = 0; suit < m_glyphs.size(); ++suit) {
+        QPixmap glyph(side, side);
+        glyph.fill(Qt::transparent);
+        QPainter p(&glyph);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(menuFont(side * 3 / 4, true));
+        p.setPen(suit < 2 ? QColor(220, 40, 40) : QColor(20, 20, 20));
+        p.drawText(glyph.rect(), Qt::AlignCenter, SuitGlyphs[suit]);
+        m_glyphs[suit] = glyph;
+    }
+}
+
 void MainMenu::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
@@ -218,20 +235,14 @@ void MainMenu::paintEvent(QPaintEvent *event)
         return;
     }
     p.setClipRect(m_animation);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(menuFont(m_animation.height() * 3 / 4, true));
     const int step = m_animation.height();
     const int count = m_animation.width() / step + 2;
     const int shift = m_frame % (4 * step);
     for (int i = -4; i < count; ++i) {
         const int x = m_animation.left() + i * step + shift;
         const double wave = std::sin((m_frame + i * 12) / 16.0);
-        const int suit = ((i % 4) + 4) % 4;
-        QColor c = suit < 2 ? QColor(220, 40, 40) : QColor(20, 20, 20);
-        c.setAlpha(110 + static_cast<int>(100 * std::abs(wave)));
-        p.setPen(c);
-        p.drawText(QRect(x, m_animation.top(), step, m_animation.height()), Qt::AlignCenter,
-                   SuitGlyphs[suit]);
+        p.setOpacity(0.45 + 0.4 * std::abs(wave));
+        p.drawPixmap(x, m_animation.top(), m_glyphs[static_cast<std::size_t>(((i % 4) + 4) % 4)]);
     }
 }
 

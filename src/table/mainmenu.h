@@ -61,10 +61,12 @@ protected:
 private:
     QAbstractButton *addButton(const QString &objectName);
     void renderBackground();
+    void renderGlyphs();
     void tick();
 
     Scale m_scale;
     QPixmap m_background;
+    std::array<QPixmap, 4> m_glyphs;
     QRect m_animation;
     QTimer m_timer;
     int m_frame = 0;

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace moravel::table {
 namespace {
@@ -183,6 +184,19 @@ TEST(MenuEndToEnd, ANewPlayersMatchIsRecordedAndReadBackAfterARestart)
         const QImage large = screenshot(game.window(), QStringLiteral("moravel-menu-mode5.png"));
         EXPECT_EQ(large.size(), QSize(1520, 1000));
         EXPECT_GT(drawnShare(large), 0.5);
+
+        // The menu's animation repaints a strip, never the window: its cost is
+        // printed for the record, not asserted.
+        const auto cpuMs = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+        };
+        const double before = cpuMs();
+        QTest::qWait(2000);
+        std::printf("menu idle at 1520x1000: %.1f %% of a core\n", (cpuMs() - before) / 20.0);
+        EXPECT_TRUE(game.menu().animating());
         game.window().close();
     }
 }
