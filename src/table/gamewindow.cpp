@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -418,6 +419,11 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Resize) {
         layoutOverlays();
+    } else if (event->type() == QEvent::KeyPress && m_display != DisplayState::Table &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        // The table keeps the topic of the match it last showed; the menu's is 1.
+        openHelp(1);
+        return true;
     } else if (event->type() == QEvent::Close && !m_closing) {
         const bool inMatch = m_display == DisplayState::Table;
         if (inMatch) {
