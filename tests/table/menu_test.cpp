@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -284,6 +285,41 @@ TEST_F(GameWindowTest, ClosingDuringANewPlayersMatchAsksAndRemovesNobody)
     EXPECT_TRUE(game->window().close());
     EXPECT_EQ(club().members()->at(0).name(), QStringLiteral("Anna"));
     EXPECT_TRUE(QFile::exists(QDir(m_folder).filePath(QStringLiteral("Morv.ini"))));
+}
+
+TEST_F(GameWindowTest, OptionsActWhileOpenAndAreKept)
+{
+    auto game = open();
+    game->endIntro();
+    QString buttonWhileOpen;
+    QSize sizeWhileOpen;
+    int chosen = 0;
+    testing::whenModal(QStringLiteral("FormOptions"), [&](QWidget *dialog) {
+        auto *language = dialog->findChild<QComboBox *>(QStringLiteral("ComboBoxLan"));
+        language->setCurrentIndex(texts::Russian);
+        buttonWhileOpen = game->menu().button(QStringLiteral("Button6"))->text();
+        auto *size = dialog->findChild<QComboBox *>(QStringLiteral("ComboBoxWSize"));
+        // The offscreen screen is small: whichever other size it offers.
+        for (int i = 0; i < size->count() && chosen == 0; ++i) {
+            if (size->itemData(i).toInt() != 1) {
+                chosen = size->itemData(i).toInt();
+                size->setCurrentIndex(i);
+            }
+        }
+        sizeWhileOpen = game->window().size();
+        dialog->close();
+    });
+    game->openOptions();
+    EXPECT_EQ(buttonWhileOpen, texts::textIn(0, texts::Russian));
+    EXPECT_EQ(game->popupAction(QStringLiteral("Quit"))->text(),
+              texts::displayForm(texts::textIn(21, texts::Russian)));
+    ASSERT_NE(chosen, 0);
+    EXPECT_NE(sizeWhileOpen, QSize(DesignWidth, DesignHeight));
+    EXPECT_EQ(game->menu().size(), sizeWhileOpen) << "the menu covers the resized window";
+    EXPECT_EQ(game->settings().language, texts::Russian);
+    EXPECT_EQ(game->settings().windowSize, chosen);
+    EXPECT_EQ(game->displayState(), DisplayState::Menu);
+    texts::setLanguage(texts::English);
 }
 
 TEST_F(GameWindowTest, ADamagedClubEndsTheStartAndWritesNoSettings)
