@@ -104,20 +104,28 @@ TEST(PopupItems, EnabledByDisplayState)
     }
 }
 
+// One application for the program, taken down before exit so nothing it holds
+// is reported as leaked.
+class OffscreenApp : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "test_menu";
+        static char *argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+const auto *const App = ::testing::AddGlobalTestEnvironment(new OffscreenApp);
+
 // The whole program window on the offscreen platform, over a folder of its own.
 class GameWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "test_menu";
-            static char *argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
-
     void SetUp() override
     {
         texts::setLanguage(texts::English);
