@@ -176,6 +176,7 @@ void GameWindow::buildPopup()
                 dialogs::rename(m_form.get(), club(), m_settings, m_source, m_player)) {
             m_source = renamed->source;
             m_player = renamed->player;
+            m_form->renameLocalPlayer(m_player.asRecord().name());
         }
     });
     connect(add("MSpeed", 298), &QAction::triggered, this, [this] {

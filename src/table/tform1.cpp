@@ -166,6 +166,12 @@ void TForm1::startMatch(const MatchStart &start, PlayerSource source)
     m_flow.startMatch(start);
 }
 
+void TForm1::renameLocalPlayer(const QString &name)
+{
+    m_state.SeatName[4] = name.toStdString();
+    namePlatesChanged();
+}
+
 void TForm1::abandonMatch()
 {
     m_timer1.stop();

@@ -74,6 +74,8 @@ public:
     // Stops a match that is being left: nothing more is shown or played, the
     // table is cleared and no longer live.
     void abandonMatch();
+    // The local player took another name during the match ("To change a name").
+    void renameLocalPlayer(const QString &name);
     void setLeadShowsTrumps(bool on) { m_options.leadShowsTrumps = on; }
     // The window's pop-up menu; the program adds its own items after "Exit to menu".
     QMenu *popupMenu() const { return m_popup; }

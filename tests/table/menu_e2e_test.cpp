@@ -201,5 +201,59 @@ TEST(MenuEndToEnd, ANewPlayersMatchIsRecordedAndReadBackAfterARestart)
     }
 }
 
+TEST(MenuEndToEnd, AMembersTwentiethMatchCompletesTheCycleAndEntersTheTopTen)
+{
+    texts::setLanguage(texts::English);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Moravel"));
+    ASSERT_TRUE(testing::writeClub(
+        folder, {records::ClubRecord::make(QStringLiteral("Cyclist"), 1.0, 19, 5000,
+                                           records::encodePassword(QStringLiteral("c")))}));
+
+    MatchState finalState;
+    {
+        GameWindow game({records::ProgramFolder(folder), QString(), 77});
+        ASSERT_TRUE(game.start());
+        TForm1 &form = game.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 10000));
+        QTest::keyClick(&game.intro(), Qt::Key_Return);
+        ASSERT_EQ(game.displayState(), DisplayState::Menu);
+
+        testing::whenModal(QStringLiteral("FormPassword"), [](QWidget *dialog) {
+            testing::answerWelcome(dialog, {}, QStringLiteral("c"), false);
+        });
+        QTest::mouseClick(game.menu().row(1), Qt::LeftButton);
+        ASSERT_EQ(game.displayState(), DisplayState::Table);
+        EXPECT_EQ(form.state().MatchNumber, 20);
+        EXPECT_EQ(form.state().ScoreBefore, 5000);
+
+        DialogCloser closer;
+        form.setFlySpeed(6);
+        testing::TableDriver driver(form);
+        const MatchState &s = form.state();
+        ASSERT_TRUE(driver.playUntil([&] { return s.MatchSummed; }, 600000));
+        ASSERT_TRUE(driver.waitIdle());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closer.closed.value("FormCount") == 1; }, 5000));
+        finalState = s;
+        QTest::mouseClick(form.exitButton(), Qt::LeftButton);
+        EXPECT_EQ(closer.closed.value("FormEndGame"), 1) << "the cycle's verdict was shown";
+        ASSERT_EQ(game.displayState(), DisplayState::Menu);
+        game.window().close();
+    }
+
+    records::ClubFile club(QDir(folder).filePath(QStringLiteral("Morv.clb")));
+    const auto members = club.members();
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->at(0).name(), QStringLiteral("Cyclist"));
+    EXPECT_EQ(members->at(0).matchesPlayed(), 20);
+    EXPECT_EQ(members->at(0).cycleScore(), 0) << "a new cycle starts from nothing";
+    const auto top = club.topTen();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->at(0).name(), QStringLiteral("Cyclist"));
+    EXPECT_EQ(top->at(0).score(), 5000 + finalState.MatchResult);
+    EXPECT_EQ(finalState.ScoreAfter, 5000 + finalState.MatchResult);
+}
+
 } // namespace
 } // namespace moravel::table
