@@ -51,7 +51,7 @@ rawKey() {
 hash=$(
     {
         cd "$src" && find . -type f ! -name '*.md' -print0 | sort -z | xargs -0 sha256sum
-        sha256sum "$recipe"
+        sha256sum <"$recipe" # by content only: the checkout path must not change the key
         rsvg-convert --version
         sox --version
         espeak-ng --version

@@ -3,6 +3,7 @@
 #include "records/dialogkit.h"
 
 #include "extras/kyxcardsbutton.h"
+#include "resources/store.h"
 
 #include <QFont>
 #include <QPainter>
@@ -73,6 +74,17 @@ void paintStar(QPainter &p, QRectF r, QColor colour)
 
 QPixmap dialogPicture(const QString &name, QSize size)
 {
+    // The design pictures live in the graphics pack; the program's own
+    // resources hold a few more. A drawn stand-in covers what neither has.
+    const resources::ResourceStore store;
+    for (const resources::Pack pack : {resources::Pack::CGraph1, resources::Pack::Builtin}) {
+        const resources::Picture picture = store.picture(name, pack);
+        if (picture.ok && !picture.image.isNull()) {
+            return QPixmap::fromImage(picture.image.scaled(
+                size.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+    }
+
     QPixmap pixmap(size.expandedTo(QSize(1, 1)));
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

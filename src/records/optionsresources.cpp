@@ -3,6 +3,7 @@
 #include "records/optionsresources.h"
 
 #include "core/card.h"
+#include "resources/store.h"
 #include "texts/texts.h"
 
 #include <QColor>
@@ -18,6 +19,19 @@
 // dialog behaves as it will with the real store.
 namespace moravel::records {
 namespace {
+
+// The packs of the folders searched, plus the program's own pictures.
+resources::ResourceStore store(const QStringList &folders)
+{
+    return resources::ResourceStore(folders);
+}
+
+QImage previewSized(const QImage &image)
+{
+    return image.scaled(
+        QSize(OptionsResources::PreviewCardWidth, OptionsResources::PreviewCardHeight),
+        Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
 
 OptionsPack faceSetPack(int faceSet)
 {
@@ -235,6 +249,13 @@ bool OptionsResources::designAvailable() const
 
 QImage OptionsResources::facePicture(int faceSet, Card card) const
 {
+    {
+        const resources::DeckPictures deck = store(m_folders).loadDeck(
+            faceSetAvailable(faceSet) ? faceSet : 0, resources::CardSizeClass::Small);
+        if (!deck.face(card).isNull()) {
+            return previewSized(deck.face(card));
+        }
+    }
     const int set = faceSetAvailable(faceSet) ? faceSet : 0;
     QImage image(PreviewCardWidth, PreviewCardHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -260,6 +281,13 @@ QImage OptionsResources::facePicture(int faceSet, Card card) const
 
 QImage OptionsResources::backPicture(int backSet) const
 {
+    {
+        const resources::BackPictures backs = store(m_folders).loadBacks(
+            backSetAvailable(backSet) ? backSet : 0, resources::CardSizeClass::Small, false);
+        if (!backs.first[0].isNull()) {
+            return previewSized(backs.first[0]);
+        }
+    }
     const int set = backSetAvailable(backSet) ? backSet : 0;
     QImage image(PreviewCardWidth, PreviewCardHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -278,6 +306,12 @@ QImage OptionsResources::backPicture(int backSet) const
 
 QImage OptionsResources::backgroundPicture(int picture, int tint, QSize size) const
 {
+    if (backgroundAvailable(picture, tint)) {
+        const resources::Background bg = store(m_folders).loadBackground(picture, tint, true);
+        if (!bg.image.isNull()) {
+            return bg.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     if (!backgroundAvailable(picture, tint)) {
         picture = 2;
         tint = 0;
@@ -295,6 +329,10 @@ QImage OptionsResources::backgroundPicture(int picture, int tint, QSize size) co
 
 QImage OptionsResources::largeFlag(int language) const
 {
+    const resources::Picture flag = store(m_folders).picture(texts::largeFlagPictureName(language));
+    if (flag.ok && !flag.image.isNull()) {
+        return flag.image.scaled(QSize(60, 40), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     return flagImage(language, QSize(60, 40));
 }
 
@@ -322,6 +360,14 @@ QIcon OptionsResources::faceSetIcon(int faceSet) const
 
 QImage OptionsResources::formPicture(int language) const
 {
+    if (designAvailable()) {
+        const resources::Picture strip = store(m_folders).picture(
+            QStringLiteral("GFormOpt") + texts::imageLanguageCode(language),
+            resources::Pack::CGraph1);
+        if (strip.ok && !strip.image.isNull()) {
+            return strip.image;
+        }
+    }
     if (!designAvailable()) {
         return {};
     }

@@ -9,6 +9,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace moravel::table {
 
@@ -91,13 +92,145 @@ QString TableArt::rankLabel(Rank rank)
     return QString::fromLatin1(Labels[static_cast<int>(rank)]);
 }
 
+TableArt::TableArt(resources::ResourceStore store) : m_store(std::move(store)) {}
+
+void TableArt::setChoice(const ArtChoice &choice)
+{
+    if (choice == m_choice) {
+        return;
+    }
+    m_choice = choice;
+    m_decks.clear();
+    m_backs.clear();
+    m_cards.clear();
+}
+
+std::optional<resources::MissingPack> TableArt::takeMissing()
+{
+    return std::exchange(m_missing, std::nullopt);
+}
+
+void TableArt::noteMissing(const std::optional<resources::MissingPack> &missing)
+{
+    if (missing && !m_missing) {
+        m_missing = missing;
+    }
+}
+
+const resources::DeckPictures &TableArt::deck(resources::CardSizeClass size)
+{
+    auto it = m_decks.find(size);
+    if (it == m_decks.end()) {
+        it = m_decks.emplace(size, m_store.loadDeck(m_choice.faceSet, size)).first;
+        noteMissing(it->second.missing);
+    }
+    return it->second;
+}
+
+const resources::BackPictures &TableArt::backs(resources::CardSizeClass size)
+{
+    auto it = m_backs.find(size);
+    if (it == m_backs.end()) {
+        it = m_backs.emplace(size, m_store.loadBacks(m_choice.backSet, size, !wideDeck())).first;
+        noteMissing(it->second.missing);
+    }
+    return it->second;
+}
+
+int TableArt::faceSetShown()
+{
+    return deck(resources::CardSizeClass::Small).faceSet;
+}
+
+bool TableArt::wideDeck()
+{
+    return !deck(resources::CardSizeClass::Small).narrow;
+}
+
+QImage TableArt::builtin(const QString &name) const
+{
+    return m_store.picture(name).image;
+}
+
+namespace {
+
+// The card size class of a card drawn at this size: the small bitmaps at
+// scale 1, the large images from 198 pixels up, the scaled images between.
+resources::CardSizeClass sizeClassFor(QSize size)
+{
+    if (size.height() <= 96) {
+        return resources::CardSizeClass::Small;
+    }
+    return size.height() >= 198 ? resources::CardSizeClass::Large
+                                : resources::CardSizeClass::Medium;
+}
+
+// A card picture at the size asked for, with its corners cut round and
+// transparent so the felt shows through them in flight and on the table.
+QPixmap roundedCard(const QImage &image, QSize size)
+{
+    QPixmap pm = transparentPixmap(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipPath(cardOutline(size));
+    p.drawImage(QRect(QPoint(0, 0), size), image);
+    p.end();
+    return pm;
+}
+
+QPixmap scaled(const QImage &image, QSize size)
+{
+    if (image.size() == size) {
+        return QPixmap::fromImage(image);
+    }
+    return QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
 QPixmap TableArt::cardFace(Card card, QSize size)
 {
     const quint64 key = cacheKey(card.index(), size);
-    auto it = m_cards.find(key);
-    if (it != m_cards.end()) {
+    if (auto it = m_cards.find(key); it != m_cards.end()) {
         return *it;
     }
+    const QImage &image = deck(sizeClassFor(size)).face(card);
+    const QPixmap pm = image.isNull() ? standInFace(card, size) : roundedCard(image, size);
+    m_cards.insert(key, pm);
+    return pm;
+}
+
+QPixmap TableArt::cardBack(QSize size)
+{
+    const quint64 key = cacheKey(0, size);
+    if (auto it = m_cards.find(key); it != m_cards.end()) {
+        return *it;
+    }
+    const QImage &image = backs(sizeClassFor(size)).first[0];
+    const QPixmap pm = image.isNull() ? standInBack(size) : roundedCard(image, size);
+    m_cards.insert(key, pm);
+    return pm;
+}
+
+QPixmap TableArt::background(QSize client)
+{
+    const bool small = client.width() <= 760 && client.height() <= 500;
+    const resources::Background bg = m_store.loadBackground(m_choice.pattern, m_choice.tint, small);
+    noteMissing(bg.missing);
+    if (bg.image.isNull()) {
+        return standInBackground(client);
+    }
+    QPixmap pm(client);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(pm.rect(), bg.image);
+    p.end();
+    return pm;
+}
+
+QPixmap TableArt::standInFace(Card card, QSize size) const
+{
     QPixmap pm = transparentPixmap(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -135,17 +268,11 @@ QPixmap TableArt::cardFace(Card card, QSize size)
         p.drawText(centre, Qt::AlignCenter, suit);
     }
     p.end();
-    m_cards.insert(key, pm);
     return pm;
 }
 
-QPixmap TableArt::cardBack(QSize size)
+QPixmap TableArt::standInBack(QSize size) const
 {
-    const quint64 key = cacheKey(0, size);
-    auto it = m_cards.find(key);
-    if (it != m_cards.end()) {
-        return *it;
-    }
     QPixmap pm = transparentPixmap(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -169,11 +296,10 @@ QPixmap TableArt::cardBack(QSize size)
     p.setBrush(Qt::NoBrush);
     p.drawRect(inner);
     p.end();
-    m_cards.insert(key, pm);
     return pm;
 }
 
-QPixmap TableArt::background(QSize client) const
+QPixmap TableArt::standInBackground(QSize client) const
 {
     // A small deterministic grain tile keeps the felt from looking flat without
     // costing a per-pixel pass over the whole window.
@@ -201,6 +327,19 @@ QPixmap TableArt::background(QSize client) const
 
 QPixmap TableArt::namePlate(char colour, QSize size) const
 {
+    static const QHash<char, QString> Colours{{'b', QStringLiteral("Blue")},
+                                              {'g', QStringLiteral("Green")},
+                                              {'r', QStringLiteral("Red")},
+                                              {'y', QStringLiteral("Yellow")},
+                                              {'o', QStringLiteral("Fiolet")}};
+    // The plain plate is drawn as it is in the small window; the others stretch "…B".
+    const bool small = size.width() <= 160;
+    const QImage plate =
+        builtin(QStringLiteral("SP") + Colours.value(colour, QStringLiteral("Yellow")) +
+                (small ? QString() : QStringLiteral("B")));
+    if (!plate.isNull()) {
+        return scaled(plate, size);
+    }
     QColor top;
     QColor bottom;
     switch (colour) {
@@ -236,6 +375,11 @@ QPixmap TableArt::namePlate(char colour, QSize size) const
 
 QPixmap TableArt::boardBackground(QSize size) const
 {
+    const QImage board =
+        builtin(size.width() <= 155 ? QStringLiteral("TabloSm") : QStringLiteral("TabloBg"));
+    if (!board.isNull()) {
+        return scaled(board, size);
+    }
     QPixmap pm = transparentPixmap(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -253,6 +397,11 @@ QPixmap TableArt::boardBackground(QSize size) const
 
 QPixmap TableArt::indicatorBackground(QSize size) const
 {
+    const QImage frame =
+        builtin(size.width() <= 120 ? QStringLiteral("RamkaBBSm") : QStringLiteral("RamkaBBBg"));
+    if (!frame.isNull()) {
+        return scaled(frame, size);
+    }
     QPixmap pm = boardBackground(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -267,6 +416,11 @@ QPixmap TableArt::indicatorBackground(QSize size) const
 
 QPixmap TableArt::leadMarker(int partnership, QSize size) const
 {
+    const QImage hand =
+        builtin(partnership == 1 ? QStringLiteral("Hand_Up") : QStringLiteral("Hand_Right"));
+    if (!hand.isNull()) {
+        return scaled(hand, size);
+    }
     QPixmap pm = transparentPixmap(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

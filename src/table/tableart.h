@@ -3,30 +3,53 @@
 #pragma once
 
 #include "core/card.h"
+#include "resources/store.h"
 #include "table/layout.h"
 
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
 #include <QSize>
+#include <map>
+#include <optional>
 
 // The one place the table takes its pictures from: card faces and backs, the
-// felt, the name plates and the board and indicator frames. Until the named
-// pictures of the resource packs are wired in, it paints clean stand-ins of the
-// same sizes, so the rest of the table never changes when they arrive.
+// felt, the name plates and the board and indicator frames, by name from the
+// program's resources and the companion packs. Where a picture cannot be had it
+// paints a clean stand-in of the same size, so the table always has something
+// to show.
 namespace moravel::table {
+
+// The player's choice of pictures (settings lines 4, 6 and the background).
+struct ArtChoice {
+    int faceSet = 0; // 0..47
+    int backSet = 0; // 0..12
+    int pattern = 2; // background pattern 1..10
+    int tint = 0;    // 0..6
+    friend bool operator==(const ArtChoice &, const ArtChoice &) = default;
+};
 
 class TableArt {
 public:
+    explicit TableArt(resources::ResourceStore store = resources::ResourceStore());
+
+    // Drops every cached picture when the choice changes.
+    void setChoice(const ArtChoice &choice);
+    const ArtChoice &choice() const { return m_choice; }
+    // The face set actually shown (0 after a fallback from a missing pack).
+    int faceSetShown();
+    // The first missing pack met since the last call, for the window's message.
+    std::optional<resources::MissingPack> takeMissing();
+
     // Whether the chosen deck is wide (71 x 96 at scale 1) or narrow (61 x 96).
-    bool wideDeck() const { return true; }
+    bool wideDeck();
 
     // Cards with transparent rounded corners, cached per size.
     QPixmap cardFace(Card card, QSize size);
     QPixmap cardBack(QSize size);
 
     // The table background covering the whole client area.
-    QPixmap background(QSize client) const;
+    QPixmap background(QSize client);
     // "SP" + colour letter ("b", "g", "r", "y", "o"), stretched to the plate.
     QPixmap namePlate(char colour, QSize size) const;
     // "TabloSm" / "TabloBg" and "RamkaBBSm" / "RamkaBBBg".
@@ -44,6 +67,19 @@ public:
     static double cornerRadius(int cardWidth);
 
 private:
+    const resources::DeckPictures &deck(resources::CardSizeClass size);
+    const resources::BackPictures &backs(resources::CardSizeClass size);
+    QImage builtin(const QString &name) const;
+    void noteMissing(const std::optional<resources::MissingPack> &missing);
+    QPixmap standInFace(Card card, QSize size) const;
+    QPixmap standInBack(QSize size) const;
+    QPixmap standInBackground(QSize client) const;
+
+    resources::ResourceStore m_store;
+    ArtChoice m_choice;
+    std::map<resources::CardSizeClass, resources::DeckPictures> m_decks;
+    std::map<resources::CardSizeClass, resources::BackPictures> m_backs;
+    std::optional<resources::MissingPack> m_missing;
     QHash<quint64, QPixmap> m_cards;
 };
 

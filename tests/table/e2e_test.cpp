@@ -34,7 +34,7 @@ struct Content {
     double felt = 0;  // green table felt
     double black = 0; // nothing drawn
     double handWhite = 0;
-    double boardCream = 0;
+    double boardFelt = 0; // felt showing where a board should be
 };
 
 double fraction(const QImage &image, const QRect &area, bool (*test)(QRgb))
@@ -65,11 +65,11 @@ Content measure(const QImage &image, const TableLayout &l)
     c.handWhite = fraction(image, q(l.hand[4]), [](QRgb p) {
         return qRed(p) > 225 && qGreen(p) > 225 && qBlue(p) > 225;
     });
-    c.boardCream = std::min(
-        fraction(image, q(l.board[1]),
-                 [](QRgb p) { return qRed(p) > 215 && qGreen(p) > 200 && qBlue(p) > 160; }),
-        fraction(image, q(l.board[2]),
-                 [](QRgb p) { return qRed(p) > 215 && qGreen(p) > 200 && qBlue(p) > 160; }));
+    const auto feltGreen = [](QRgb p) {
+        return qGreen(p) > qRed(p) + 25 && qGreen(p) > qBlue(p) + 15;
+    };
+    c.boardFelt = std::max(fraction(image, q(l.board[1]), feltGreen),
+                           fraction(image, q(l.board[2]), feltGreen));
     return c;
 }
 
@@ -96,7 +96,7 @@ void expectTableDrawn(const QImage &image, const TForm1 &form, const char *what,
     } else {
         EXPECT_LT(c.handWhite, 0.01) << what; // every card has been played
     }
-    EXPECT_GT(c.boardCream, 0.5) << what;
+    EXPECT_LT(c.boardFelt, 0.2) << what;
 }
 
 TEST(TableEndToEnd, APersonPlaysAWholeMatchInTheRealWindow)
