@@ -239,6 +239,21 @@ void GameWindow::applySettingsToWindow()
     m_form->setOwnCursors(m_settings.ownCursor);
     m_form->setLeadShowsTrumps(m_settings.leadShowsTrumps);
     dialogs::setButtonsNata(m_form.get(), m_settings.newButtons);
+    applyArt();
+}
+
+void GameWindow::applyArt()
+{
+    const ArtChoice choice{m_settings.faceSet, m_settings.backDesign, m_settings.background,
+                           m_settings.tint};
+    if (const auto missing = m_form->setArtChoice(choice)) {
+        // Not waited for: the table goes on with its stand-in pictures meanwhile.
+        auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Moravel"),
+                                    texts::displayText(93) + QLatin1Char(' ') + missing->fileName,
+                                    QMessageBox::Ok, m_form.get());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 void GameWindow::endIntro()
@@ -520,9 +535,7 @@ void GameWindow::onOptionsChange(const records::Settings &now, dialogs::OptionsC
         m_form->setFlySpeed(now.flightSpeed);
         break;
     case Change::Redraw:
-        // The table's pictures are drawn afresh at the current size.
-        m_form->applyWindowSize(now.windowSize);
-        layoutOverlays();
+        applyArt();
         break;
     case Change::Game:
         m_form->setFlyingCards(now.flyingCards);

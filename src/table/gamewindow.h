@@ -76,6 +76,7 @@ private:
     void buildPopup();
     void updatePopup();
     void applySettingsToWindow();
+    void applyArt();
     void layoutOverlays();
     void playSound(const QString &name);
     void openHelp(int topic) const;

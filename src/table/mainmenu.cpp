@@ -240,16 +240,21 @@ void MainMenu::paintEvent(QPaintEvent *event)
     const int shift = m_frame % (4 * step);
     for (int i = -4; i < count; ++i) {
         const int x = m_animation.left() + i * step + shift;
-        const double wave = std::sin((m_frame + i * 12) / 16.0);
-        p.setOpacity(0.45 + 0.4 * std::abs(wave));
-        p.drawPixmap(x, m_animation.top(), m_glyphs[static_cast<std::size_t>(((i % 4) + 4) % 4)]);
+        // A gentle bob rather than a fade: plain pixmap copies stay cheap.
+        const int bob =
+            static_cast<int>(std::lround(std::sin((m_frame + i * 12) / 16.0) * step / 12.0));
+        p.drawPixmap(x, m_animation.top() + bob,
+                     m_glyphs[static_cast<std::size_t>(((i % 4) + 4) % 4)]);
     }
 }
 
 void MainMenu::tick()
 {
     ++m_frame;
-    update(m_animation);
+    // Every other tick is drawn: smooth enough for a strip of symbols, half the cost.
+    if (m_frame % 2 == 0) {
+        update(m_animation);
+    }
 }
 
 void MainMenu::showEvent(QShowEvent *event)

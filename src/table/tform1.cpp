@@ -166,6 +166,15 @@ void TForm1::startMatch(const MatchStart &start, PlayerSource source)
     m_flow.startMatch(start);
 }
 
+std::optional<resources::MissingPack> TForm1::setArtChoice(const ArtChoice &choice)
+{
+    if (!(choice == m_art.choice())) {
+        m_art.setChoice(choice);
+        relayout(); // the deck's width may differ, and every picture is new
+    }
+    return m_art.takeMissing();
+}
+
 void TForm1::renameLocalPlayer(const QString &name)
 {
     m_state.SeatName[4] = name.toStdString();

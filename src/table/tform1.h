@@ -74,6 +74,9 @@ public:
     // Stops a match that is being left: nothing more is shown or played, the
     // table is cleared and no longer live.
     void abandonMatch();
+    // Faces, backs and background as chosen; the table is drawn again with them.
+    // The first pack found missing meanwhile, for the caller's message.
+    std::optional<resources::MissingPack> setArtChoice(const ArtChoice &choice);
     // The local player took another name during the match ("To change a name").
     void renameLocalPlayer(const QString &name);
     void setLeadShowsTrumps(bool on) { m_options.leadShowsTrumps = on; }
