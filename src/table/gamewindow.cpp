@@ -5,6 +5,7 @@
 #include "history/hisstr.h"
 #include "history/historyfolder.h"
 #include "records/evaluation.h"
+#include "resources/store.h"
 #include "table/introview.h"
 #include "table/mainmenu.h"
 #include "table/tform1.h"
@@ -44,6 +45,13 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 {
     TableOptions tableOptions;
     tableOptions.seed = m_options.seed;
+    // Packs beside the program folder in use come first, then the standard places.
+    tableOptions.packFolders = {m_options.folder.path(), m_options.folder.parentPath()};
+    for (const QString &folder : resources::defaultPackFolders()) {
+        if (!tableOptions.packFolders.contains(folder)) {
+            tableOptions.packFolders << folder;
+        }
+    }
     m_form = std::make_unique<TForm1>(tableOptions);
     m_form->installEventFilter(this);
 

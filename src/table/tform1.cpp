@@ -71,7 +71,10 @@ QString captionText(ActionCaption caption)
 TForm1::TForm1(const Options &options, QWidget *parent)
     : QWidget(parent), m_options(options),
       m_random(options.seed ? SeededRandom(*options.seed) : SeededRandom()), m_computer(m_random),
-      m_flow(m_state, *this, m_computer, m_random), m_cursors(this)
+      m_flow(m_state, *this, m_computer, m_random),
+      m_art(options.packFolders.isEmpty() ? resources::ResourceStore()
+                                          : resources::ResourceStore(options.packFolders)),
+      m_cursors(this)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Moravel"));

@@ -19,6 +19,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +44,8 @@ struct TableOptions {
     bool ownCursors = true;
     bool leadShowsTrumps = false;
     std::optional<std::uint64_t> seed; // a reproducible shuffle
+    // Where the picture packs are looked for; empty: the standard folders.
+    QStringList packFolders;
 };
 
 // The main window with its painted table. It owns the match state and plays the
