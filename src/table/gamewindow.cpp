@@ -98,9 +98,12 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 
 GameWindow::~GameWindow()
 {
-    if (m_form) {
-        m_form->removeEventFilter(this);
-    }
+    // The window goes first: whatever it still plays must not reach the sound
+    // output, which is taken down after it.
+    m_form->removeEventFilter(this);
+    m_form->setSoundHook({});
+    m_form->setVoiceHook({});
+    m_form.reset();
 }
 
 records::ClubFile &GameWindow::club() const
