@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -268,6 +269,45 @@ TEST_F(GameWindowTest, LeavingAMembersMatchRemovesTheMemberOnlyOnYes)
     EXPECT_EQ(members->at(1).name(), QStringLiteral("Clara"));
     EXPECT_TRUE(members->at(4).isUnused());
     EXPECT_TRUE(game->menu().row(2)->text().startsWith(QStringLiteral("Clara")));
+}
+
+TEST_F(GameWindowTest, ChangingTheNameMidMatchRenamesTheMemberAndThePlate)
+{
+    ASSERT_TRUE(
+        testing::writeClub(m_folder, {ClubRecord::make(QStringLiteral("Anna"), 3.0, 4, 10,
+                                                       encodePassword(QStringLiteral("a")))}));
+    auto game = open();
+    game->endIntro();
+    testing::whenModal(QStringLiteral("FormPassword"), [](QWidget *dialog) {
+        testing::answerWelcome(dialog, {}, QStringLiteral("a"), false);
+    });
+    QTest::mouseClick(game->menu().row(1), Qt::LeftButton);
+    ASSERT_EQ(game->displayState(), DisplayState::Table);
+
+    // The success message that follows is answered as it comes up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->accept();
+        }
+    });
+    closer.start(20);
+    testing::whenModal(QStringLiteral("FormPassword"), [](QWidget *dialog) {
+        testing::answerWelcome(dialog, QStringLiteral("Anya"), QStringLiteral("z"), true);
+    });
+    game->popupAction(QStringLiteral("ChangeName"))->trigger();
+    closer.stop();
+
+    const auto members = club().members();
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->at(0).name(), QStringLiteral("Anya"));
+    EXPECT_EQ(members->at(0).matchesPlayed(), 4);
+    EXPECT_TRUE(records::passwordMatches(QStringLiteral("z"), members->at(0).storedPassword()));
+    EXPECT_EQ(game->window().state().SeatName[4], "Anya");
+
+    // Leaving now removes the member under the new name.
+    game->leaveMatch();
+    EXPECT_TRUE(club().members()->at(0).isUnused());
 }
 
 TEST_F(GameWindowTest, ClosingDuringANewPlayersMatchAsksAndRemovesNobody)
