@@ -1,41 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "table/tform1.h"
-#include "texts/texts.h"
+#include "table/gamewindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QTimer>
-#include <QUrl>
+#include <QDir>
 #include <cstdio>
 
-namespace {
-
-// The help page of a topic: in the install folder beside the program, or in the
-// source tree when the program runs from the build folder.
-QString helpPage(int topic)
-{
-    const QString language = moravel::texts::language() == moravel::texts::Russian
-                                 ? QStringLiteral("ru")
-                                 : QStringLiteral("en");
-    const QString bin = QCoreApplication::applicationDirPath();
-    for (const QString &root : {bin + QStringLiteral("/../share/moravel/help"),
-                                bin + QStringLiteral("/../../docs/help")}) {
-        const QFileInfo page(root + QLatin1Char('/') + language + QStringLiteral("/topic-") +
-                             QString::number(topic) + QStringLiteral(".html"));
-        if (page.exists()) {
-            return page.canonicalFilePath();
-        }
-    }
-    return {};
-}
-
-} // namespace
-
-// Until the main menu exists the game opens straight into a match of a new
-// player against three computer players.
+// The program folder is ~/.local/share/Kyx/Moravel unless --folder or the
+// environment variable MORAVEL_PROGRAM_FOLDER names another (tests, portable use).
 int main(int argc, char *argv[])
 {
     // Without a display Qt would abort; say what is missing instead.
@@ -51,37 +24,29 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Moravel, the card game"));
     parser.addHelpOption();
-    const QCommandLineOption modeOption(QStringLiteral("mode"),
-                                        QStringLiteral("Window size mode 1 to 5."),
-                                        QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption speedOption(QStringLiteral("speed"),
-                                         QStringLiteral("Card flight speed 1 to 6."),
-                                         QStringLiteral("N"), QStringLiteral("4"));
-    const QCommandLineOption stillOption(QStringLiteral("no-flying"),
-                                         QStringLiteral("Cards appear without flying."));
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"),
+        QStringLiteral("Program folder with the settings, clubs and history "
+                       "(default ~/.local/share/Kyx/Moravel, or $MORAVEL_PROGRAM_FOLDER)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption seedOption(QStringLiteral("seed"),
-                                        QStringLiteral("Shuffle seed for a repeatable match."),
+                                        QStringLiteral("Shuffle seed for repeatable matches."),
                                         QStringLiteral("N"));
-    parser.addOptions({modeOption, speedOption, stillOption, seedOption});
+    parser.addOptions({folderOption, seedOption});
     parser.process(app);
 
-    bool ok = false;
-    const int mode = parser.value(modeOption).toInt(&ok);
-    if (!ok || mode < 1 || mode > 5) {
-        std::fprintf(stderr, "moravel: --mode takes 1 to 5\n");
-        return 2;
+    moravel::table::GameWindow::Options options;
+    QString folder = parser.value(folderOption);
+    if (folder.isEmpty()) {
+        folder = qEnvironmentVariable("MORAVEL_PROGRAM_FOLDER");
     }
-    const int speed = parser.value(speedOption).toInt(&ok);
-    if (!ok || speed < 1 || speed > 6) {
-        std::fprintf(stderr, "moravel: --speed takes 1 to 6\n");
-        return 2;
+    if (!folder.isEmpty()) {
+        options.folder = moravel::records::ProgramFolder(QDir(folder).absolutePath());
     }
-
-    moravel::table::TForm1::Options options;
-    options.mode = mode;
-    options.speed = speed;
-    options.flyingCards = !parser.isSet(stillOption);
+    options.installFolder =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/moravel");
     if (parser.isSet(seedOption)) {
+        bool ok = false;
         options.seed = parser.value(seedOption).toULongLong(&ok);
         if (!ok) {
             std::fprintf(stderr, "moravel: --seed takes a number\n");
@@ -89,15 +54,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    moravel::table::TForm1 window(options);
-    QObject::connect(&window, &moravel::table::TForm1::leaveRequested, &window, &QWidget::close);
-    QObject::connect(&window, &moravel::table::TForm1::helpRequested, &window, [](int topic) {
-        const QString page = helpPage(topic);
-        if (!page.isEmpty()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-        }
-    });
-    window.show();
-    QTimer::singleShot(0, &window, [&window] { window.startMatch(QStringLiteral("Mr.X")); });
+    moravel::table::GameWindow game(options);
+    if (!game.start()) {
+        return 1;
+    }
     return app.exec();
 }

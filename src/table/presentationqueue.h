@@ -26,6 +26,14 @@ public:
     void setIdleHandler(std::function<void()> handler) { m_onIdle = std::move(handler); }
     // Drops what has not started (a window closing mid-flight).
     void clearPending() { m_steps.clear(); }
+    // Drops everything, the running step too: its late `done` is ignored. For a
+    // match that is left while a flight or a sound is under way.
+    void reset()
+    {
+        m_steps.clear();
+        m_running = false;
+        ++m_generation;
+    }
 
 private:
     void run();

@@ -71,7 +71,10 @@ QString captionText(ActionCaption caption)
 TForm1::TForm1(const Options &options, QWidget *parent)
     : QWidget(parent), m_options(options),
       m_random(options.seed ? SeededRandom(*options.seed) : SeededRandom()), m_computer(m_random),
-      m_flow(m_state, *this, m_computer, m_random), m_cursors(this)
+      m_flow(m_state, *this, m_computer, m_random),
+      m_art(options.packFolders.isEmpty() ? resources::ResourceStore()
+                                          : resources::ResourceStore(options.packFolders)),
+      m_cursors(this)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Moravel"));
@@ -100,7 +103,7 @@ TForm1::TForm1(const Options &options, QWidget *parent)
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
     QAction *quit = m_popup->addAction(texts::displayText(21));
     quit->setObjectName(QStringLiteral("Quit"));
-    connect(quit, &QAction::triggered, this, &TForm1::leaveRequested);
+    connect(quit, &QAction::triggered, this, &TForm1::quitRequested);
 
     m_queue.setIdleHandler([this] { updateHandCursor(); });
     applyWindowSize(m_options.mode);
@@ -157,6 +160,51 @@ void TForm1::startMatch(const QString &playerName, int matchNumber)
     m_state.Source = PlayerSource::NewPlayer;
     m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
     m_flow.startMatch(start);
+}
+
+void TForm1::startMatch(const MatchStart &start, PlayerSource source)
+{
+    m_state.Source = source;
+    m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
+    m_flow.startMatch(start);
+}
+
+std::optional<resources::MissingPack> TForm1::setArtChoice(const ArtChoice &choice)
+{
+    if (!(choice == m_art.choice())) {
+        m_art.setChoice(choice);
+        relayout(); // the deck's width may differ, and every picture is new
+    }
+    return m_art.takeMissing();
+}
+
+void TForm1::renameLocalPlayer(const QString &name)
+{
+    m_state.SeatName[4] = name.toStdString();
+    namePlatesChanged();
+}
+
+void TForm1::abandonMatch()
+{
+    m_timer1.stop();
+    m_queue.reset(); // before the flight goes, so its landing plays nothing more
+    delete m_flight.data();
+    m_state.TableLive = false;
+    m_tableShown = false;
+    m_boardsShown = false;
+    m_indicatorShown = false;
+    m_chatShown = false;
+    m_exitEnabled = false;
+    m_button7->hide();
+    m_button8->hide();
+    m_button8->setEnabled(false);
+    for (HandView &h : m_hands) {
+        h = HandView{};
+    }
+    for (Card &c : m_tableCards) {
+        c = Card{};
+    }
+    repaintAll();
 }
 
 // ---------------------------------------------------------------------------

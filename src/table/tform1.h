@@ -19,6 +19,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +44,8 @@ struct TableOptions {
     bool ownCursors = true;
     bool leadShowsTrumps = false;
     std::optional<std::uint64_t> seed; // a reproducible shuffle
+    // Where the picture packs are looked for; empty: the standard folders.
+    QStringList packFolders;
 };
 
 // The main window with its painted table. It owns the match state and plays the
@@ -69,6 +72,19 @@ public:
     // A new match against three computer players; `matchNumber` is the player's
     // match count plus one (it decides who leads first).
     void startMatch(const QString &playerName, int matchNumber = 1);
+    // A match for a club member or new player, from the standing it starts at.
+    void startMatch(const MatchStart &start, PlayerSource source);
+    // Stops a match that is being left: nothing more is shown or played, the
+    // table is cleared and no longer live.
+    void abandonMatch();
+    // Faces, backs and background as chosen; the table is drawn again with them.
+    // The first pack found missing meanwhile, for the caller's message.
+    std::optional<resources::MissingPack> setArtChoice(const ArtChoice &choice);
+    // The local player took another name during the match ("To change a name").
+    void renameLocalPlayer(const QString &name);
+    void setLeadShowsTrumps(bool on) { m_options.leadShowsTrumps = on; }
+    // The window's pop-up menu; the program adds its own items after "Exit to menu".
+    QMenu *popupMenu() const { return m_popup; }
 
     void setSoundHook(SoundHook hook) { m_soundHook = std::move(hook); }
     void setVoiceHook(VoiceHook hook) { m_voiceHook = std::move(hook); }
@@ -103,6 +119,8 @@ Q_SIGNALS:
     void cardSpoken(const QString &clip);
     void matchFinished();
     void leaveRequested();
+    // The pop-up item "Exit to menu".
+    void quitRequested();
     void helpRequested(int topic);
 
 protected:
