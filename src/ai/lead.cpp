@@ -188,11 +188,11 @@ int ComputerLead(const MatchState &state, int seat, RandomSource &random)
         return runSlot;
     }
 
-    const Hand &slots = hand.hand();
-    if (const int slot = highestValueSlot(slots, [&](Card c) { return c.suit() != trump; })) {
+    const Hand &cards = hand.hand();
+    if (const int slot = highestValueSlot(cards, [&](Card c) { return c.suit() != trump; })) {
         return slot;
     }
-    if (const int slot = highestValueSlot(slots, [&](Card c) { return c.suit() == trump; })) {
+    if (const int slot = highestValueSlot(cards, [&](Card c) { return c.suit() == trump; })) {
         return slot;
     }
     return random.uniform(0, state.HandCount[seat] - 1) + 1;

@@ -77,16 +77,16 @@ TrumpExposure trumpExposure(const MatchState &state)
     if (state.LeadShowsTrumps) {
         for (int k = 1; k <= 9; ++k) {
             if (!hand[k].isEmpty() && hand[k].card.suit() == state.Trump) {
-                e.slots |= static_cast<std::uint16_t>(1u << k);
+                e.places |= static_cast<std::uint16_t>(1u << k);
             }
         }
     } else if (faceDown) {
         e.indicatorOnly = true;
-        e.slots = static_cast<std::uint16_t>(1u << state.HandCount[e.seat]);
+        e.places = static_cast<std::uint16_t>(1u << state.HandCount[e.seat]);
     } else {
         for (int k = 1; k <= 9; ++k) {
             if (hand[k].card == state.TrumpCard) {
-                e.slots = static_cast<std::uint16_t>(1u << k);
+                e.places = static_cast<std::uint16_t>(1u << k);
             }
         }
     }

@@ -25,12 +25,12 @@ struct TrumpExposure {
     int seat = 0;
     // Bit k set: place k of that hand shows (seats 1-3) or frames (seat 4, or
     // with all hands open) a card.
-    std::uint16_t slots = 0;
+    std::uint16_t places = 0;
     // With the option off a face-down hand shows the trump-indicating card in its
     // right-most place instead of the card that lies there.
     bool indicatorOnly = false;
 
-    bool shows(int slot) const { return (slots >> slot) & 1u; }
+    bool shows(int slot) const { return (places >> slot) & 1u; }
 };
 TrumpExposure trumpExposure(const MatchState &state);
 

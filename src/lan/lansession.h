@@ -2,13 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
-// The engine names a field `slots`; Qt's keyword macro, in force when a Qt header
-// came first, would eat it.
-#pragma push_macro("slots")
-#undef slots
 #include "core/dealflow.h"
 #include "core/matchstate.h"
-#pragma pop_macro("slots")
 #include "lan/chatpanel.h"
 #include "lan/listenertee.h"
 #include "lan/messagereader.h"

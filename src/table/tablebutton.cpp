@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 
-// The table switches Qt's keywords off for the engine's `slots` field; this file
-// sees no engine header, and the button's header is written with the keywords.
-#undef QT_NO_KEYWORDS
-
 #include "table/tablebutton.h"
 
 #include "extras/kyxcardsbutton.h"

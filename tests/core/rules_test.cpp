@@ -87,13 +87,13 @@ TEST(TrumpExposure, WhatTheFirstLeaderShows)
     TrumpExposure e = trumpExposure(s);
     EXPECT_EQ(e.seat, 2);
     EXPECT_TRUE(e.indicatorOnly);
-    EXPECT_EQ(e.slots, 1u << 7);
+    EXPECT_EQ(e.places, 1u << 7);
 
     // Option on: every trump of the hand, in its own place.
     s.LeadShowsTrumps = true;
     e = trumpExposure(s);
     EXPECT_FALSE(e.indicatorOnly);
-    EXPECT_EQ(e.slots, (1u << 5) | (1u << 6) | (1u << 7));
+    EXPECT_EQ(e.places, (1u << 5) | (1u << 6) | (1u << 7));
 
     // Seat 4 frames the indicator card where it lies; here it has none of it.
     s.LeadShowsTrumps = false;
@@ -102,7 +102,7 @@ TEST(TrumpExposure, WhatTheFirstLeaderShows)
     e = trumpExposure(s);
     EXPECT_FALSE(e.indicatorOnly);
     EXPECT_TRUE(e.shows(5));
-    EXPECT_EQ(e.slots, 1u << 5);
+    EXPECT_EQ(e.places, 1u << 5);
 }
 
 } // namespace
