@@ -298,6 +298,19 @@ void GameWindow::showMainMenu()
     m_menu->show();
     m_menu->raise();
     setDisplay(DisplayState::Menu);
+    if (m_settings.musicOn) {
+        startMusic();
+    }
+}
+
+void GameWindow::startMusic()
+{
+    if (m_music.start() || m_music.error().isEmpty() || m_musicErrorShown) {
+        return;
+    }
+    // The song file could not be written: say so once; the game goes on silent.
+    m_musicErrorShown = true;
+    QMessageBox::warning(m_form.get(), QStringLiteral("Moravel"), texts::displayText(98));
 }
 
 void GameWindow::redrawRows()
@@ -535,6 +548,13 @@ void GameWindow::onOptionsChange(const records::Settings &now, dialogs::OptionsC
         break;
     case Change::Sound:
         m_sound.setSoundOn(now.soundOn);
+        break;
+    case Change::Music:
+        if (now.musicOn) {
+            startMusic();
+        } else {
+            m_music.stop();
+        }
         break;
     case Change::Cursors:
         m_form->setOwnCursors(now.ownCursor);

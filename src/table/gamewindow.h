@@ -5,6 +5,7 @@
 #include "records/clubfile.h"
 #include "records/programfolder.h"
 #include "records/settings.h"
+#include "resources/midiplayer.h"
 #include "table/introview.h"
 #include "table/mainmenu.h"
 #include "table/menudialogs.h"
@@ -54,6 +55,7 @@ public:
     // Operations of the menu and the pop-up menu.
     void endIntro();
     void showMainMenu();
+    void startMusic();
     void redrawRows();
     void memberRowClicked(int source);
     void leaveMatch();      // "Exit to menu"
@@ -96,6 +98,8 @@ private:
     QPointer<MainMenu> m_menu;
     QPointer<IntroView> m_intro;
     SoundBridge m_sound;
+    resources::MidiPlayer m_music;
+    bool m_musicErrorShown = false;
     DisplayState m_display = DisplayState::Intro;
     int m_source = 6;
     records::PlayerRecord m_player;

@@ -96,6 +96,8 @@ OptionsChange changeOf(records::TFormOptions::Effect effect)
         return OptionsChange::Club;
     case Effect::Sound:
         return OptionsChange::Sound;
+    case Effect::Music:
+        return OptionsChange::Music;
     case Effect::Cursors:
         return OptionsChange::Cursors;
     case Effect::Buttons:

@@ -47,6 +47,7 @@ enum class OptionsChange {
     WindowSize,
     Club,
     Sound,
+    Music,
     Cursors,
     Buttons,
     Speed,
