@@ -418,6 +418,11 @@ void GameWindow::startNetworkMatch(int source)
     m_form->setFocus();
 }
 
+lan::ChatPanelWidget *GameWindow::chatPanel() const
+{
+    return m_chat;
+}
+
 void GameWindow::placeChatPanel()
 {
     if (!m_chat) {

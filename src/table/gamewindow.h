@@ -86,7 +86,7 @@ public:
     }
     // The network game in progress; nullptr otherwise.
     lan::LanSession *networkSession() const { return m_session.get(); }
-    lan::ChatPanelWidget *chatPanel() const { return m_chat; }
+    lan::ChatPanelWidget *chatPanel() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -34,19 +35,32 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-// The partner: one moravel-cli lan-join bot on loopback, stopped by its pid at the end.
-class JoinerBot {
+// The other machine: one moravel-cli LAN bot on loopback, stopped by its pid at the end.
+class LanBot {
 public:
-    explicit JoinerBot(quint16 port)
+    enum class Role { Join, Host };
+
+    explicit LanBot(quint16 port, Role role = Role::Join)
     {
+        QStringList arguments{QStringLiteral("--port"),    QString::number(port),
+                              QStringLiteral("--name"),    QStringLiteral("Bot"),
+                              QStringLiteral("--timeout"), QStringLiteral("60")};
+        if (role == Role::Join) {
+            arguments = QStringList{QStringLiteral("lan-join"), QStringLiteral("--host"),
+                                    QStringLiteral("127.0.0.1")} +
+                        arguments;
+        } else {
+            arguments = QStringList{QStringLiteral("lan-host"),  QStringLiteral("--bind"),
+                                    QStringLiteral("127.0.0.1"), QStringLiteral("--joiners"),
+                                    QStringLiteral("1"),         QStringLiteral("--seed"),
+                                    QStringLiteral("5")} +
+                        arguments;
+        }
         m_process.setProgram(QStringLiteral(MORAVEL_CLI));
-        m_process.setArguments(
-            {QStringLiteral("lan-join"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-             QStringLiteral("--port"), QString::number(port), QStringLiteral("--name"),
-             QStringLiteral("Bot"), QStringLiteral("--timeout"), QStringLiteral("60")});
+        m_process.setArguments(arguments);
         m_process.start();
     }
-    ~JoinerBot()
+    ~LanBot()
     {
         if (m_process.state() != QProcess::NotRunning) {
             ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
@@ -116,7 +130,7 @@ private:
 
 // A program folder whose settings have the Multiplayer option on, and the game
 // window over it at the main menu, hosting on loopback.
-class HostedMatch : public ::testing::Test {
+class LanTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -146,15 +160,20 @@ protected:
 
     // "New Player" with Multiplayer on: the welcome dialog with its network half,
     // hosting on `port`; the wait dialog's Ok once the bot is in.
-    void hostFromTheMenu()
+    void hostFromTheMenu() { openFromTheMenu(lan::NetworkPanel::Role::Host); }
+
+    void openFromTheMenu(lan::NetworkPanel::Role role)
     {
         lan::NetworkSetupOptions options;
         options.listenAddress = QHostAddress::LocalHost;
-        options.onShown = [this](records::TFormPassword &, lan::NetworkPanel &half) {
+        options.onShown = [this, role](records::TFormPassword &, lan::NetworkPanel &half) {
             QWidget *welcome = half.window();
             welcome->findChild<QLineEdit *>(QStringLiteral("EditName"))
                 ->setText(QStringLiteral("Host"));
-            half.setRole(lan::NetworkPanel::Role::Host);
+            half.setRole(role);
+            if (role == lan::NetworkPanel::Role::Join) {
+                half.addressEdit()->setText(QStringLiteral("127.0.0.1"));
+            }
             half.portEdit()->setText(QString::number(port));
             QTimer::singleShot(0, welcome,
                                [welcome] { QMetaObject::invokeMethod(welcome, "confirm"); });
@@ -205,9 +224,9 @@ protected:
     QStringList errors;
 };
 
-TEST_F(HostedMatch, TheWindowHostsAWholeMatchWithTheBotAsPartnerAndRecordsIt)
+TEST_F(LanTable, TheWindowHostsAWholeMatchWithTheBotAsPartnerAndRecordsIt)
 {
-    JoinerBot bot(port);
+    LanBot bot(port);
     ASSERT_TRUE(bot.started());
     hostFromTheMenu();
     ASSERT_EQ(game->displayState(), DisplayState::Table);
@@ -256,10 +275,10 @@ TEST_F(HostedMatch, TheWindowHostsAWholeMatchWithTheBotAsPartnerAndRecordsIt)
     }
 }
 
-TEST_F(HostedMatch, LeavingMidMatchAbortsTheBotAndALostPartnerEndsTheGame)
+TEST_F(LanTable, LeavingMidMatchAbortsTheBotAndALostPartnerEndsTheGame)
 {
     {
-        JoinerBot bot(port);
+        LanBot bot(port);
         ASSERT_TRUE(bot.started());
         hostFromTheMenu();
         ASSERT_EQ(game->displayState(), DisplayState::Table);
@@ -282,7 +301,7 @@ TEST_F(HostedMatch, LeavingMidMatchAbortsTheBotAndALostPartnerEndsTheGame)
 
     // A second game from the same window: this time the partner goes away.
     port = freePort();
-    auto bot = std::make_unique<JoinerBot>(port);
+    auto bot = std::make_unique<LanBot>(port);
     ASSERT_TRUE(bot->started());
     hostFromTheMenu();
     ASSERT_EQ(game->displayState(), DisplayState::Table);
@@ -299,6 +318,40 @@ TEST_F(HostedMatch, LeavingMidMatchAbortsTheBotAndALostPartnerEndsTheGame)
     EXPECT_FALSE(s.TableLive);
     EXPECT_EQ(game->networkSession(), nullptr);
     EXPECT_EQ(game->chatPanel(), nullptr);
+}
+
+TEST_F(LanTable, TheWindowJoinsABotsGameAndPlaysItToTheEnd)
+{
+    LanBot bot(port, LanBot::Role::Host);
+    ASSERT_TRUE(bot.started());
+    // The bot listens once it runs; the window knocks until it does.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(200);
+        },
+        10000));
+    openFromTheMenu(lan::NetworkPanel::Role::Join);
+    ASSERT_EQ(game->displayState(), DisplayState::Table);
+    TForm1 &form = game->window();
+    const MatchState &s = form.state();
+    EXPECT_TRUE(s.Network);
+    EXPECT_EQ(s.NetRole, 2);
+    EXPECT_EQ(s.SeatName[4], "Host");
+    EXPECT_EQ(s.SeatName[2], "Bot ");
+
+    GameCountCloser closer;
+    testing::TableDriver driver(form);
+    ASSERT_TRUE(driver.playUntil([&] { return s.MatchSummed; }, 120000))
+        << "deal " << int(s.DealNumber);
+    ASSERT_TRUE(bot.finish(20000));
+    EXPECT_EQ(bot.exitCode(), 0) << bot.last(QStringLiteral("error")).toString().toStdString();
+    EXPECT_EQ(bot.last(QStringLiteral("match_result")).toInt(-9999), s.MatchResult);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.closed == 1; }, 5000));
+    QTest::mouseClick(form.exitButton(), Qt::LeftButton);
+    ASSERT_EQ(game->displayState(), DisplayState::Menu);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
