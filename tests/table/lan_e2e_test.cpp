@@ -12,6 +12,7 @@
 #include "table/xvfbenvironment.h"
 #include "texts/texts.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -241,8 +242,22 @@ TEST_F(LanTable, TheWindowHostsAWholeMatchWithTheBotAsPartnerAndRecordsIt)
     EXPECT_TRUE(game->chatPanel()->isVisible());
     EXPECT_FALSE(game->chatPanel()->geometry().isEmpty());
 
-    GameCountCloser closer;
+    // The chat panel speaks through the session: the partner hears the line.
+    lan::ChatPanelWidget *chat = game->chatPanel();
+    auto *send = chat->findChild<QAbstractButton *>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return send->isEnabled(); }, 10000));
+    QTest::keyClicks(chat->input(), QStringLiteral("hi partner"));
+    QTest::mouseClick(send, Qt::LeftButton);
+    // 48213 typed on the send button opens every hand, and closes them again.
     testing::TableDriver driver(form);
+    ASSERT_TRUE(driver.waitIdle());
+    QTest::keyClicks(send, QStringLiteral("48213"));
+    EXPECT_TRUE(s.AllHandsOpen);
+    QTest::keyClicks(send, QStringLiteral("48213"));
+    EXPECT_FALSE(s.AllHandsOpen);
+
+    GameCountCloser closer;
     ASSERT_TRUE(driver.playUntil([&] { return s.MatchSummed; }, 120000))
         << "deal " << int(s.DealNumber);
     ASSERT_TRUE(driver.waitIdle());
@@ -251,6 +266,7 @@ TEST_F(LanTable, TheWindowHostsAWholeMatchWithTheBotAsPartnerAndRecordsIt)
     EXPECT_EQ(bot.exitCode(), 0) << bot.last(QStringLiteral("error")).toString().toStdString();
     // The partner sits on the same side: the same result.
     EXPECT_EQ(bot.last(QStringLiteral("match_result")).toInt(-9999), s.MatchResult);
+    EXPECT_EQ(bot.last(QStringLiteral("chat")).toString(), QStringLiteral("hi partner"));
     const int result = s.MatchResult;
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return closer.closed == 1; }, 5000))
