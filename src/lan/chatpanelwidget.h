@@ -54,7 +54,7 @@ public:
     // The text of line n (1..4) as drawn, cut to the panel's width.
     QString shownLine(int n) const;
 
-signals:
+Q_SIGNALS:
     void allHandsToggled(bool shown);
 
 protected:

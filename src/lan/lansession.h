@@ -92,7 +92,7 @@ public:
     void collectToSend() override;
     void chatShown(bool clearHistory) override;
 
-signals:
+Q_SIGNALS:
     // Host: a hello was accepted; the waiting dialog shows the new count.
     void joinerAccepted(int joinerCount);
     // Joiner: the host took this machine as joiner `number`; the match has started

@@ -59,7 +59,7 @@ public:
     QLineEdit *portEdit() const { return m_port; }
     bool publicAddressPending() const;
 
-signals:
+Q_SIGNALS:
     void publicAddressShown(const QString &address);
 
 private:

@@ -33,7 +33,7 @@ public:
     void start(const QUrl &webSite, int timeoutMs);
     bool running() const { return m_reply != nullptr; }
 
-signals:
+Q_SIGNALS:
     void finished(const QString &address);
 
 private:

@@ -41,7 +41,7 @@ public:
     TKyxCardsButton *okButton() const { return m_ok; }
     TKyxCardsButton *cancelButton() const { return m_cancel; }
 
-public slots:
+public Q_SLOTS:
     void start();           // Button1, host only
     void reject() override; // Button2, Escape and the close box while Cancel is enabled
 

@@ -4,6 +4,8 @@
 
 #include "history/hisstr.h"
 #include "history/historyfolder.h"
+#include "lan/chatpanelwidget.h"
+#include "lan/lansession.h"
 #include "records/evaluation.h"
 #include "resources/store.h"
 #include "table/introview.h"
@@ -98,6 +100,11 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 
 GameWindow::~GameWindow()
 {
+    // The sessions read and write the table's match state.
+    m_session.reset();
+    for (const QPointer<lan::LanSession> &session : m_leaving) {
+        delete session.data();
+    }
     // The window goes first: whatever it still plays must not reach the sound
     // output, which is taken down after it.
     m_form->removeEventFilter(this);
@@ -240,6 +247,7 @@ void GameWindow::layoutOverlays()
     if (m_intro) {
         m_intro->setGeometry(0, 0, client.width(), client.height());
     }
+    placeChatPanel();
 }
 
 void GameWindow::applySettingsToWindow()
@@ -358,6 +366,10 @@ void GameWindow::memberRowClicked(int source)
         return;
     }
     playSound(QStringLiteral("WOpenFo"));
+    if (m_settings.multiplayer) {
+        startNetworkMatch(source);
+        return;
+    }
     const auto player = dialogs::welcome(m_form.get(), club(), m_settings, source);
     if (!player) {
         return;
@@ -373,6 +385,115 @@ void GameWindow::memberRowClicked(int source)
     start.rating = m_player.rating;
     m_form->startMatch(start, static_cast<PlayerSource>(source));
     m_form->setFocus();
+}
+
+void GameWindow::startNetworkMatch(int source)
+{
+    // A session from the last game may still be saying goodbye over the flow
+    // about to be replaced.
+    for (const QPointer<lan::LanSession> &session : m_leaving) {
+        delete session.data();
+    }
+    m_leaving.clear();
+
+    m_session = std::make_unique<lan::LanSession>(m_form->networkState());
+    lan::LanSession &session = *m_session;
+    DealFlow &flow = m_form->beginNetworkFlow(session, static_cast<PlayerSource>(source));
+    session.attachFlow(flow);
+    session.setPresenter(&m_form->presenter());
+
+    const auto setup =
+        lan::runNetworkSetup(m_form.get(), club(), m_settings, source, session, m_networkOptions);
+    writeSettings(); // the address, port and name last used
+    if (!setup) {
+        m_session.reset();
+        m_form->endNetworkFlow();
+        return;
+    }
+    m_player = setup->player;
+    m_source = source;
+    m_menu->hide();
+    setDisplay(DisplayState::Table);
+
+    connect(&session, &lan::LanSession::failed, this,
+            [this](lan::LanFailure failure, const QString &) { networkFailed(failure); });
+    connect(&session, &lan::LanSession::seatNamesChanged, this,
+            [this] { m_form->presenter().namePlatesChanged(); });
+    m_form->presenter().namePlatesChanged();
+
+    m_chat = new lan::ChatPanelWidget(m_form.get());
+    m_chat->setObjectName(QStringLiteral("ChatPanel"));
+    m_chat->setSession(&session);
+    connect(m_chat, &lan::ChatPanelWidget::allHandsToggled, m_form.get(),
+            [this](bool shown) { m_form->setAllHandsShown(shown); });
+    placeChatPanel();
+    m_chat->show();
+    m_form->setFocus();
+}
+
+lan::ChatPanelWidget *GameWindow::chatPanel() const
+{
+    return m_chat;
+}
+
+void GameWindow::placeChatPanel()
+{
+    if (!m_chat) {
+        return;
+    }
+    const TableLayout &layout = m_form->tableLayout();
+    const auto rect = [](const Rect &r) {
+        return QRect(r.left, r.top, r.width, r.height);
+    };
+    lan::ChatPlacement placement;
+    placement.memo = rect(layout.memo);
+    placement.line = rect(layout.chatLine);
+    placement.button = rect(layout.sendButton);
+    placement.scale = layout.scale.s;
+    m_chat->place(placement);
+}
+
+void GameWindow::networkFailed(lan::LanFailure failure)
+{
+    Q_UNUSED(failure); // every failure ends the game the same way
+    if (m_display != DisplayState::Table || !m_session) {
+        return;
+    }
+    playSound(QStringLiteral("WWrongs"));
+    const QString text =
+        texts::displayForm(texts::text(lan::DisconnectTextRows[0]) + QStringLiteral(" ") +
+                           texts::text(lan::DisconnectTextRows[1]) + QStringLiteral("\n\r") +
+                           texts::text(lan::DisconnectTextRows[2]));
+    // The box waits for the user; what the peers sent meanwhile no longer counts.
+    endNetworkGame();
+    m_form->abandonMatch();
+    if (m_errorBox) {
+        m_errorBox(text);
+    } else {
+        QMessageBox::critical(m_form.get(), QStringLiteral("Moravel"), text);
+    }
+    showMainMenu();
+}
+
+void GameWindow::endNetworkGame()
+{
+    if (m_chat) {
+        m_chat->setSession(nullptr);
+        m_chat->hide();
+        m_chat->deleteLater();
+        m_chat = nullptr;
+    }
+    m_form->setAllHandsShown(false);
+    m_form->endNetworkFlow();
+    if (!m_session) {
+        return;
+    }
+    lan::LanSession *session = m_session.release();
+    session->disconnect(this);
+    session->setPresenter(nullptr);
+    m_leaving.emplace_back(session);
+    connect(session, &lan::LanSession::closed, session, &QObject::deleteLater);
+    session->leave();
 }
 
 void GameWindow::showGameCount()
@@ -416,6 +537,7 @@ void GameWindow::recordAndReturn()
             m_form.get(), records::endOfCycleView(kind, result.topTenPlace, result.cycleScore),
             m_settings.animations, [this](const QString &name) { playSound(name); });
     }
+    endNetworkGame();
     m_form->abandonMatch();
     showMainMenu();
 }
@@ -430,6 +552,7 @@ void GameWindow::leaveMatch()
         return;
     }
     removePlayerOfMatch();
+    endNetworkGame();
     m_form->abandonMatch();
     showMainMenu();
 }
@@ -478,6 +601,7 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         writeSettings();
         if (inMatch) {
             removePlayerOfMatch();
+            endNetworkGame();
             m_form->abandonMatch();
         }
     }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "lan/networksetup.h"
 #include "records/clubfile.h"
 #include "records/programfolder.h"
 #include "records/settings.h"
@@ -16,8 +17,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
+
+namespace moravel::lan {
+class ChatPanelWidget;
+class LanSession;
+enum class LanFailure;
+} // namespace moravel::lan
 
 namespace moravel::table {
 
@@ -70,6 +78,17 @@ public:
     {
         m_confirm = std::move(confirm);
     }
+    // Error boxes of a network game; the default shows them.
+    void setErrorBox(std::function<void(const QString &)> show) { m_errorBox = std::move(show); }
+    // How hosting and joining are set up (tests keep the host on loopback and
+    // answer the dialogs).
+    void setNetworkSetupOptions(lan::NetworkSetupOptions options)
+    {
+        m_networkOptions = std::move(options);
+    }
+    // The network game in progress; nullptr otherwise.
+    lan::LanSession *networkSession() const { return m_session.get(); }
+    lan::ChatPanelWidget *chatPanel() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,6 +106,11 @@ private:
     QString helpFile(const QString &page) const;
     void setDisplay(DisplayState state);
     bool writeSettings();
+    void startNetworkMatch(int source);
+    void networkFailed(lan::LanFailure failure);
+    // Lets the peers know and lets the session wind down on its own.
+    void endNetworkGame();
+    void placeChatPanel();
     void onOptionsChange(const records::Settings &now, dialogs::OptionsChange change);
 
     Options m_options;
@@ -105,6 +129,12 @@ private:
     records::PlayerRecord m_player;
     bool m_closing = false;
     std::function<bool(const QString &)> m_confirm;
+    std::function<void(const QString &)> m_errorBox;
+    lan::NetworkSetupOptions m_networkOptions;
+    std::unique_ptr<lan::LanSession> m_session;
+    // Sessions left, still sending their last words; deleted once closed.
+    std::vector<QPointer<lan::LanSession>> m_leaving;
+    QPointer<lan::ChatPanelWidget> m_chat;
 };
 
 } // namespace moravel::table

@@ -154,6 +154,8 @@ void TForm1::relayout()
 
 void TForm1::startMatch(const QString &playerName, int matchNumber)
 {
+    m_useNetworkFlow = false;
+    m_state.Network = false;
     MatchStart start;
     start.playerName = playerName.toStdString();
     start.matchNumber = std::max(1, matchNumber);
@@ -164,9 +166,34 @@ void TForm1::startMatch(const QString &playerName, int matchNumber)
 
 void TForm1::startMatch(const MatchStart &start, PlayerSource source)
 {
+    m_useNetworkFlow = false;
+    m_state.Network = false;
     m_state.Source = source;
     m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
     m_flow.startMatch(start);
+}
+
+DealFlow &TForm1::beginNetworkFlow(FlowListener &link, PlayerSource source)
+{
+    m_state.Source = source;
+    m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
+    m_networkFlow = std::make_unique<DealFlow>(m_state, link, m_computer, m_random);
+    m_useNetworkFlow = true;
+    return *m_networkFlow;
+}
+
+void TForm1::setAllHandsShown(bool shown)
+{
+    m_state.AllHandsOpen = shown;
+    if (!m_tableShown) {
+        return;
+    }
+    for (int seat = 1; seat <= 3; ++seat) {
+        m_hands[seat].faceUp = shown;
+        if (!m_hands[seat].cards.empty()) {
+            drawHand(seat);
+        }
+    }
 }
 
 std::optional<resources::MissingPack> TForm1::setArtChoice(const ArtChoice &choice)
@@ -819,7 +846,7 @@ void TForm1::FormMouseMove(QPoint pos)
     // Over the hands and the table a right click speaks a card, so the menu stays away.
     m_popupAttached = !(element >= 1 && element <= Table);
 
-    const bool overIndicator = element == Indicator && m_indicatorShown && !m_flow.waitingForDeal();
+    const bool overIndicator = element == Indicator && m_indicatorShown && !flow().waitingForDeal();
     if (overIndicator && !m_overIndicator) {
         const QString hint =
             QStringLiteral("<b>") + texts::displayText(411).toHtmlEscaped() +
@@ -903,7 +930,7 @@ void TForm1::ImageCards4MouseUp(Qt::MouseButton button, int x)
     }
     drawNamePlate(4);
     QToolTip::hideText();
-    m_flow.playCard(4, slot, true);
+    flow().playCard(4, slot, true);
     updateHandCursor();
 }
 
@@ -969,7 +996,7 @@ void TForm1::Button7Click()
     if (m_queue.busy()) {
         return;
     }
-    m_flow.pressActionButton();
+    flow().pressActionButton();
 }
 
 void TForm1::Button8Click()
@@ -986,7 +1013,7 @@ void TForm1::Timer1Timer()
     if (m_queue.busy()) {
         return;
     }
-    m_flow.timerTick();
+    flow().timerTick();
 }
 
 } // namespace moravel::table

@@ -93,6 +93,20 @@ public:
     void setOwnCursors(bool on) { m_cursors.setOwnCursors(on); }
 
     const MatchState &state() const { return m_state; }
+
+    // A network game: the link stands between the flow and the table. The table's
+    // own flow rests meanwhile; the returned flow reports to `link`, which passes
+    // everything on to presenter(). Stays until the next network game, so a link
+    // still winding down never holds a dead flow.
+    DealFlow &beginNetworkFlow(FlowListener &link, PlayerSource source);
+    // Back to the table's own flow for the next local match.
+    void endNetworkFlow() { m_useNetworkFlow = false; }
+    bool networkFlowActive() const { return m_useNetworkFlow; }
+    // The state the link reads and writes (seat names, the received deal).
+    MatchState &networkState() { return m_state; }
+    FlowListener &presenter() { return *this; }
+    // The hidden display of every hand, face up.
+    void setAllHandsShown(bool shown);
     const TableLayout &tableLayout() const { return m_layout; }
     bool presentationBusy() const { return m_queue.busy(); }
     QAbstractButton *actionButton() const { return m_button7; }
@@ -188,6 +202,11 @@ private:
     void flyCards(std::vector<Point> from, std::vector<Point> to, std::vector<Card> cards,
                   std::function<void()> landed);
     void updateHandCursor();
+    DealFlow &flow() { return m_useNetworkFlow && m_networkFlow ? *m_networkFlow : m_flow; }
+    const DealFlow &flow() const
+    {
+        return m_useNetworkFlow && m_networkFlow ? *m_networkFlow : m_flow;
+    }
     int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
     QSize cardSize() const { return QSize(m_layout.card.width, m_layout.card.height); }
 
@@ -196,6 +215,8 @@ private:
     SeededRandom m_random;
     ai::ComputerPlayer m_computer;
     DealFlow m_flow;
+    std::unique_ptr<DealFlow> m_networkFlow;
+    bool m_useNetworkFlow = false;
     PresentationQueue m_queue;
     FlightPacer m_pacer;
     TableArt m_art;
