@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 
-// The dialogs' headers are written with Qt's keywords; this file sees no engine
-// header that would collide with them.
-#undef QT_NO_KEYWORDS
-
 #include "table/menudialogs.h"
 
 #include "history/historydialog.h"
