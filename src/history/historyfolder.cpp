@@ -2,35 +2,16 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "history/historyfolder.h"
 
+#include "records/fileio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
 namespace moravel::history {
 namespace {
-
-QList<QByteArray> splitLines(QByteArrayView bytes)
-{
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const bool last = end < 0;
-        if (last) {
-            end = bytes.size();
-        }
-        qsizetype stop = end;
-        if (!last && stop > start && bytes[stop - 1] == '\r') {
-            --stop;
-        }
-        lines.append(bytes.sliced(start, stop - start).toByteArray());
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::optional<int> fiveDigits(const QByteArray &line, int offset)
 {
@@ -59,7 +40,7 @@ struct Parsed {
 Parsed parse(QByteArrayView bytes)
 {
     Parsed p;
-    const QList<QByteArray> lines = splitLines(bytes);
+    const QList<QByteArray> lines = records::splitLines(bytes);
     long long a = 0;
     long long b = 0;
     long long c = 0;
@@ -127,28 +108,6 @@ QString trimmedRight(QString s)
     return s;
 }
 
-std::optional<QByteArray> readFile(const QString &path)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            return file.readAll();
-        }
-    }
-    return std::nullopt;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 Validation validateHistory(QByteArrayView bytes)
@@ -197,7 +156,7 @@ Validation HistoryFolder::validate(int number) const
     if (!info.exists()) {
         return {};
     }
-    const auto bytes = readFile(path);
+    const auto bytes = records::readWholeFile(path);
     Validation v = bytes ? validateHistory(*bytes) : Validation{true, false, 0, {}};
     v.date = info.lastModified().date();
     return v;
@@ -215,7 +174,7 @@ HistoryFolder::AppendResult HistoryFolder::append(const QList<HisStr> &entries,
         const QString path = filePath(number);
         QList<QByteArray> lines;
         if (QFileInfo::exists(path)) {
-            const auto bytes = readFile(path);
+            const auto bytes = records::readWholeFile(path);
             if (!bytes) {
                 continue;
             }
@@ -235,7 +194,7 @@ HistoryFolder::AppendResult HistoryFolder::append(const QList<HisStr> &entries,
             bytes += line;
             bytes += "\r\n";
         }
-        if (!writeFile(path, bytes)) {
+        if (!records::writeWholeFile(path, bytes)) {
             return result;
         }
         result.fileNumber = number;
@@ -265,7 +224,7 @@ QList<HistoryFileItem> HistoryFolder::files() const
 
 QList<HistoryRow> HistoryFolder::rows(int number) const
 {
-    const auto bytes = readFile(filePath(number));
+    const auto bytes = records::readWholeFile(filePath(number));
     return bytes ? historyRows(*bytes) : QList<HistoryRow>{};
 }
 
