@@ -137,27 +137,22 @@ TFormWait::TFormWait(LanSession &session, QWidget *parent)
 
 void TFormWait::startHosting()
 {
-    m_hosting = true;
-    m_noGame = false;
-    m_success = false;
-    m_labels[0]->setText(texts::displayText(395));
-    for (int n = 1; n < 4; ++n) {
-        m_labels[static_cast<size_t>(n)]->hide();
-    }
-    m_ok->setEnabled(false);
-    m_cancel->setEnabled(true);
-    m_timer->start();
-    m_animation->start();
+    begin(true, 395);
 }
 
 void TFormWait::startJoining()
 {
-    m_hosting = false;
     // A host that does not answer at once is taken for no game; its acceptance
     // still closes the dialog whenever it comes.
-    m_noGame = true;
+    begin(false, 396);
+}
+
+void TFormWait::begin(bool hosting, int captionRow)
+{
+    m_hosting = hosting;
+    m_noGame = !hosting;
     m_success = false;
-    m_labels[0]->setText(texts::displayText(396));
+    m_labels[0]->setText(texts::displayText(captionRow));
     for (int n = 1; n < 4; ++n) {
         m_labels[static_cast<size_t>(n)]->hide();
     }

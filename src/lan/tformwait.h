@@ -49,6 +49,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void begin(bool hosting, int captionRow);
     void tick();
     void joinerAccepted(int joinerCount);
     void sessionFailed(LanFailure failure);
