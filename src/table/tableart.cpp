@@ -149,7 +149,12 @@ bool TableArt::wideDeck()
 
 QImage TableArt::builtin(const QString &name) const
 {
-    return m_store.picture(name).image;
+    // Plates, boards and frames are repainted on every trick; decode each once.
+    auto it = m_builtins.find(name);
+    if (it == m_builtins.end()) {
+        it = m_builtins.insert(name, m_store.picture(name).image);
+    }
+    return *it;
 }
 
 namespace {

@@ -81,6 +81,7 @@ private:
     std::map<resources::CardSizeClass, resources::BackPictures> m_backs;
     std::optional<resources::MissingPack> m_missing;
     QHash<quint64, QPixmap> m_cards;
+    mutable QHash<QString, QImage> m_builtins; // the program's own pictures, by name
 };
 
 } // namespace moravel::table
