@@ -27,6 +27,11 @@ TKyxCardsButton::TKyxCardsButton(const QString &text, QWidget *parent) : QPushBu
 {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     resize(DefaultWidth, buttonstyle::heightOf(m_heightSB));
+    // A thin caption over the dark band across the middle of the face reads as
+    // struck through; a bold one stays legible.
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
 }
 
 void TKyxCardsButton::setColorSB(TColorSB scheme)
