@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -12,10 +13,12 @@ struct GeneratorRun {
     bool ok = false;
     QString errors;
     QString pool; // the generated pool of code units, without its terminator
+    QString rows; // the generated header of row names, when names were given
 };
 
-// Runs the table generator on the given bytes as the build does.
-GeneratorRun generate(const QByteArray &tsv)
+// Runs the table generator on the given bytes as the build does, with a names
+// file when `names` is given.
+GeneratorRun generate(const QByteArray &tsv, const std::optional<QByteArray> &names = {})
 {
     GeneratorRun run;
     QTemporaryDir dir;
@@ -30,8 +33,18 @@ GeneratorRun generate(const QByteArray &tsv)
     }
     input.close();
     const QString output = dir.filePath(QStringLiteral("table.cpp"));
+    const QString header = dir.filePath(QStringLiteral("rows.h"));
+    QStringList arguments{input.fileName(), output};
+    if (names) {
+        QFile namesFile(dir.filePath(QStringLiteral("rownames.tsv")));
+        if (!namesFile.open(QIODevice::WriteOnly) || namesFile.write(*names) != names->size()) {
+            run.errors = QStringLiteral("cannot write names");
+            return run;
+        }
+        arguments << namesFile.fileName() << header;
+    }
     QProcess process;
-    process.start(QStringLiteral(MORAVEL_GENTEXTTABLE), {input.fileName(), output});
+    process.start(QStringLiteral(MORAVEL_GENTEXTTABLE), arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
         process.waitForFinished(5000);
@@ -51,6 +64,10 @@ GeneratorRun generate(const QByteArray &tsv)
             run.pool += QChar(static_cast<char16_t>(n.toUInt()));
         }
         run.pool.chop(1);
+    }
+    QFile rows(header);
+    if (run.ok && names && rows.open(QIODevice::ReadOnly)) {
+        run.rows = QString::fromUtf8(rows.readAll());
     }
     return run;
 }
@@ -88,6 +105,33 @@ TEST(TextTableGenerator, RefusesInputThatWouldLoseText)
         EXPECT_TRUE(run.errors.contains(QLatin1String(reason)))
             << tsv.toStdString() << " -> " << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(QStringLiteral("table.tsv:"))) << run.errors.toStdString();
+    }
+}
+
+TEST(TextTableGenerator, NamesRowsForCode)
+{
+    const QByteArray table = "0\tNew Player\n2\t\tOptionen\n5\t\n";
+    const GeneratorRun run = generate(table, QByteArray("# comment\n0\tNewPlayer\r\n2\tOptions\n"));
+    ASSERT_TRUE(run.ok) << run.errors.toStdString();
+    EXPECT_TRUE(run.rows.contains(QStringLiteral("inline constexpr int NewPlayer = 0;")));
+    EXPECT_TRUE(run.rows.contains(QStringLiteral("inline constexpr int Options = 2;")));
+
+    // A name code could not use, or one that would show nothing, stops the build.
+    const std::pair<QByteArray, const char *> refused[] = {
+        {"0\tNewPlayer\n2\tNewPlayer\n", "appears twice"},
+        {"0\tNewPlayer\n0\tAgain\n", "named twice"},
+        {"5\tEmptyRow\n", "empty in every language"},
+        {"3\tNotThere\n", "empty in every language"},
+        {"0\tnewPlayer\n", "is not a name"},
+        {"0\tNew Player\n", "is not a name"},
+        {"0\n", "row<TAB>Name"},
+        {"1065\tBeyond\n", "beyond the table"},
+    };
+    for (const auto &[names, reason] : refused) {
+        const GeneratorRun bad = generate(table, names);
+        EXPECT_FALSE(bad.ok) << names.toStdString();
+        EXPECT_TRUE(bad.errors.contains(QLatin1String(reason)))
+            << names.toStdString() << " -> " << bad.errors.toStdString();
     }
 }
 
