@@ -135,16 +135,20 @@ stop() {
     [[ $pid =~ ^[0-9]+$ ]] || die "stop needs a process id"
     kill -0 "$pid" 2>/dev/null || return 0
     [[ $(cat "/proc/$pid/comm" 2>/dev/null) == proftpd ]] || die "$pid is not a photo store"
-    # The state folder this script made, from the daemon's "-c FOLDER/proftpd.conf".
-    local state
-    state=$(tr '\0' '\n' <"/proc/$pid/cmdline" | sed -n 's|/proftpd\.conf$||p' | head -n 1)
+    # The state folder this script made holds the daemon's pid file.
+    local state="" pidfile
+    for pidfile in "${TMPDIR:-/tmp}"/moravel-ftp-store.*/proftpd.pid; do
+        if [[ -f $pidfile && $(cat "$pidfile" 2>/dev/null) == "$pid" ]]; then
+            state=$(dirname "$pidfile")
+        fi
+    done
     kill -TERM "$pid"
     for _ in $(seq 50); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     kill -KILL "$pid" 2>/dev/null || true
-    if [[ $state == */moravel-ftp-store.* ]]; then
+    if [[ -n $state ]]; then
         rm -rf "$state"
     fi
 }
