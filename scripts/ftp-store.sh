@@ -58,6 +58,7 @@ start() {
 
     if [[ -z $state ]]; then
         state=$(mktemp -d "${TMPDIR:-/tmp}/moravel-ftp-store.XXXXXX")
+        made_state=$state
     fi
     mkdir -p "$state"
     state=$(cd "$state" && pwd -P)
@@ -68,6 +69,9 @@ start() {
     cat >"$state/proftpd.conf" <<CONF
 ServerName "Moravel photo store"
 ServerType standalone
+<IfModule mod_ctrls.c>
+  ControlsEngine off
+</IfModule>
 DefaultServer on
 Port $port
 DefaultAddress 127.0.0.1
@@ -118,15 +122,19 @@ CONF
     for _ in $(seq 50); do
         if ! kill -0 "$pid" 2>/dev/null; then
             cat "$state/proftpd.out" >&2 || true
+            [[ -z ${made_state:-} ]] || rm -rf "$made_state"
             die "proftpd did not start"
         fi
-        if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        # The pid file comes after the bind, so an answer on the port is ours.
+        if [[ $(cat "$state/proftpd.pid" 2>/dev/null) == "$pid" ]] &&
+            (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
             echo "$pid"
             return 0
         fi
         sleep 0.1
     done
     kill "$pid" 2>/dev/null || true
+    [[ -z ${made_state:-} ]] || rm -rf "$made_state"
     die "proftpd did not answer on 127.0.0.1:$port"
 }
 
