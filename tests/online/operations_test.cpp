@@ -202,7 +202,8 @@ TEST(Operations, AccLogin)
         QStringLiteral("none"),
         QStringLiteral("er$") + LoginRecord + u'$',
         QString(u'$' + LoginRecord + u'$').replace(QStringLiteral(" 5 "), QStringLiteral(" five ")),
-        QStringLiteral("$ ") + LoginRecord + u'$', // a blank after the '$' shifts every field by one
+        QStringLiteral("$ ") + LoginRecord +
+            u'$', // a blank after the '$' shifts every field by one
         QStringLiteral("$Moscow Russia 1-001 M mail 01.01.2020 xxx xxx xxx 5 0$"), // R06 missing
         QStringLiteral("ok"), // no record at all
         QString(),
