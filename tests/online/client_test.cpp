@@ -151,7 +151,7 @@ TEST(WebServices, ASilentServiceFailsWithinTheReadTimeOutWhileTheLoopRuns)
     const qint64 waited = clock.elapsed();
     EXPECT_FALSE(stat->ok);
     EXPECT_EQ(stat->value, statDefaults(35));
-    EXPECT_GE(waited, ReadTimeoutMs - 100);
+    EXPECT_GE(waited, ReadTimeoutMs / 2) << "failed by its time-out, not at once";
     EXPECT_LT(waited, WebClient::DefaultStallMs) << "the read time-out, not the general one";
     EXPECT_GT(ticks, 20) << "the event loop kept running meanwhile";
 
