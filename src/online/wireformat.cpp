@@ -4,6 +4,7 @@
 
 #include "texts/cp1251.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -107,8 +108,22 @@ std::optional<QByteArray> formatReal(double value)
     if (std::fabs(value) < 0.00001) {
         return QByteArray("0");
     }
-    // QByteArray::number ignores the locale, so the mark is '.' already.
-    return QByteArray::number(value, 'g', 15);
+    // QByteArray::number ignores the locale, so the mark is '.' already. No exponent:
+    // the reading side takes the first non-digit for the decimal mark.
+    QByteArray text = QByteArray::number(value, 'g', 15);
+    if (text.contains('e')) {
+        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        text = QByteArray::number(value, 'f', std::max(0, 14 - magnitude));
+        if (text.contains('.')) {
+            while (text.endsWith('0')) {
+                text.chop(1);
+            }
+            if (text.endsWith('.')) {
+                text.chop(1);
+            }
+        }
+    }
+    return text;
 }
 
 std::optional<double> parseReal(QStringView token)

@@ -35,8 +35,8 @@ QString valueRefusal(const QString &value, Charset charset, int maxLength = 0);
 QByteArray percentEncode(QByteArrayView bytes);
 
 // A real as the services read it: 0 below 0.00001 in magnitude, otherwise up to 15
-// significant digits with '.' as the decimal mark whatever the locale. Nothing for
-// a value that is not finite.
+// significant digits with '.' as the decimal mark whatever the locale, never with an
+// exponent (the reading side could not take it). Nothing for a value that is not finite.
 std::optional<QByteArray> formatReal(double value);
 // The first character that is not a blank, '-' or a digit is the decimal mark; an
 // empty token is 0; nothing when the token does not convert.

@@ -100,7 +100,13 @@ TEST(WireFormat, RealsGoOutWithADotWhateverTheLocale)
     EXPECT_EQ(formatReal(12.5), QByteArray("12.5"));
     EXPECT_EQ(formatReal(0.000009), QByteArray("0"));
     EXPECT_EQ(formatReal(-0.000009), QByteArray("0"));
-    EXPECT_EQ(formatReal(0.00001), QByteArray("1e-05"));
+    // Written without an exponent, so that the reading rule gets them back.
+    EXPECT_EQ(formatReal(0.00001), QByteArray("0.00001"));
+    EXPECT_EQ(formatReal(-0.000123), QByteArray("-0.000123"));
+    EXPECT_EQ(formatReal(1e16), QByteArray("10000000000000000"));
+    for (double value : {0.00001, -0.000123, 1e16, 12.5, 123456789.125, -7.0, 2.5e-5}) {
+        EXPECT_DOUBLE_EQ(parseReal(QString::fromLatin1(*formatReal(value))).value(), value);
+    }
     EXPECT_EQ(formatReal(-3.25), QByteArray("-3.25"));
     EXPECT_EQ(formatReal(1.0 / 3), QByteArray("0.333333333333333"));
     EXPECT_EQ(formatReal(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
