@@ -4,7 +4,10 @@
 
 #include "online/addresscipher.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
+#include <QSaveFile>
 #include <QUrl>
 
 namespace moravel::online {
@@ -125,6 +128,28 @@ QByteArray writeAddressFile(const ServiceAddresses &addresses)
         out += QByteArray(k.name) + '=' + value + '\n';
     }
     return out;
+}
+
+ServiceAddresses loadServiceAddresses(const QString &folder, const QByteArray &topTenLine,
+                                      const QByteArray &statisticsLine)
+{
+    ServiceAddresses addresses = ServiceAddresses::defaults();
+    addresses.topTen = settingsAddress(topTenLine, addresses.topTen);
+    addresses.statistics = settingsAddress(statisticsLine, addresses.statistics);
+    const QString path = QDir(folder).filePath(QString::fromLatin1(AddressFileName));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        readAddressFile(file.read(64 * 1024), addresses);
+    } else if (!file.exists()) {
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            // It holds the photo store's password.
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            out.write(writeAddressFile(addresses));
+            out.commit();
+        }
+    }
+    return addresses;
 }
 
 QString directoryValue(QStringView document, QStringView key)

@@ -46,6 +46,13 @@ QString settingsAddress(const QByteArray &enciphered, const QString &fallback);
 void readAddressFile(QByteArrayView bytes, ServiceAddresses &addresses);
 QByteArray writeAddressFile(const ServiceAddresses &addresses);
 
+// The addresses in use at start: the defaults, the settings file's world-top-ten and
+// statistics lines (enciphered; "#" or anything unreadable keeps the default), then the
+// own file in `folder`, which is written with the values in use when it is missing so
+// that an operator finds every key in it.
+ServiceAddresses loadServiceAddresses(const QString &folder, const QByteArray &topTenLine,
+                                      const QByteArray &statisticsLine);
+
 // The directory entries.
 inline constexpr char AccountKey[] = "AccPath";
 inline constexpr char StatisticsKey[] = "StatPath";

@@ -5,7 +5,10 @@
 #include "online/serviceaddresses.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace moravel::online;
@@ -99,4 +102,25 @@ TEST(ServiceAddresses, DirectoryValues)
     EXPECT_EQ(a, ServiceAddresses::defaults()) << "entries that do not decipher change nothing";
     const DirectoryFlags none = applyDirectory(a, std::nullopt);
     EXPECT_FALSE(none.chatPaused || none.topTenPaused);
+}
+
+TEST(ServiceAddresses, LoadedFromTheSettingsLinesAndTheOwnFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray topTen = encipherAddress(QStringLiteral("http://127.0.0.1:9001/wt"));
+    ServiceAddresses loaded = loadServiceAddresses(dir.path(), topTen, "#");
+    ServiceAddresses expected = ServiceAddresses::defaults();
+    expected.topTen = QStringLiteral("http://127.0.0.1:9001/wt");
+    EXPECT_EQ(loaded, expected);
+
+    // The missing file was written, owner-only, and an operator's edit is taken next time.
+    QFile file(QDir(dir.path()).filePath(QString::fromLatin1(AddressFileName)));
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("PhotoStore=ftp://127.0.0.1:2121/\n");
+    file.close();
+    loaded = loadServiceAddresses(dir.path(), topTen, "#");
+    EXPECT_EQ(loaded.photoStore, QStringLiteral("ftp://127.0.0.1:2121/"));
 }
