@@ -152,3 +152,29 @@ TEST_F(PhotoStoreTest, PhotoPutRunsBesideTheEventLoopAndRefusesOtherPictures)
     ASSERT_TRUE(waitUntil([&] { return put.has_value(); }, 20000));
     EXPECT_FALSE(*put);
 }
+
+TEST_F(PhotoStoreTest, CliPhotoPutSendsTheFileWithTheLoginOfItsAddress)
+{
+    const QByteArray jpeg = photoOfSize(200, 250);
+    const QString file = m_dir.filePath(QStringLiteral("mine.jpg"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(jpeg);
+    out.close();
+    const auto cli = [&](const char *password) {
+        QProcess p;
+        p.start(QStringLiteral(MORAVEL_CLI),
+                {QStringLiteral("web"), QStringLiteral("--url"),
+                 QStringLiteral("ftp://moravel:%1@127.0.0.1:%2/")
+                     .arg(QLatin1String(password))
+                     .arg(m_port),
+                 QStringLiteral("AccPhotoPut"), QStringLiteral("Nick=Eve"),
+                 QStringLiteral("file=") + file});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.readAllStandardOutput();
+    };
+    EXPECT_EQ(cli("wrong"), QByteArray("{\"ok\":false,\"result\":false}\n"));
+    EXPECT_FALSE(QFile::exists(QDir(m_folder).filePath(QStringLiteral("Eve.jpg"))));
+    EXPECT_EQ(cli("photos"), QByteArray("{\"ok\":true,\"result\":true}\n"));
+    EXPECT_EQ(stored(QStringLiteral("Eve.jpg")), jpeg);
+}
