@@ -59,8 +59,6 @@ inline constexpr char StatisticsKey[] = "StatPath";
 inline constexpr char TopTenKey[] = "WTGamesPatt";
 inline constexpr char TopTenPauseKey[] = "WTGamesPause";
 inline constexpr char ChatPauseKey[] = "CTGamesPause";
-// What a lookup gives when the directory could not be fetched.
-inline constexpr char DirectoryUnreachable[] = "old";
 
 // The value one separator after the key's first occurrence, up to the next '#'; empty
 // when the key is missing.
