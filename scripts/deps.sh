@@ -17,6 +17,7 @@ packages+=(librsvg2-bin sox espeak-ng gnome-cards-data kdegames-card-data-kf5  #
 command -v npm >/dev/null || packages+=(npm) # a Node.js install may bring its own npm
 packages+=()                                                 # records and history
 packages+=()                                                 # lan
+packages+=(libcurl4-openssl-dev proftpd-core openssl)        # online: request layer, photo store
 packages+=(xvfb xauth fonts-dejavu-core fonts-comic-neue)         # table and window tests
 
 missing=()

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "commands.h"
 #include "lanbots.h"
+#include "web.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +19,9 @@ constexpr const char *Usage =
     "       moravel-cli sim --matches N [--seed S]\n"
     "                                     four computer players play N whole matches\n"
     "       moravel-cli lan-host | lan-join ...\n"
-    "                                     a LAN player of one seat (--help after the command)\n";
+    "                                     a LAN player of one seat (--help after the command)\n"
+    "       moravel-cli web --url URL OPERATION [NAME=VALUE ...]\n"
+    "                                     one operation of the web services (web --help)\n";
 
 int usageError(const std::string &why)
 {
@@ -94,6 +97,9 @@ int main(int argc, char **argv)
     }
     if (command == "lan-host" || command == "lan-join") {
         return moravel::cli::runLanBot(argc, argv);
+    }
+    if (command == "web") {
+        return moravel::cli::runWeb(argc, argv);
     }
     if (command == "--help" || command == "-h") {
         std::cout << Usage;
