@@ -18,6 +18,9 @@ command -v npm >/dev/null || packages+=(npm) # a Node.js install may bring its o
 packages+=()                                                 # records and history
 packages+=()                                                 # lan
 packages+=(xvfb xauth fonts-dejavu-core fonts-comic-neue)         # table and window tests
+# server: Qt HttpServer needs the WebSockets package for its CMake files; wrk for bench/server
+packages+=(qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql libsodium-dev
+           postgresql wrk)
 
 missing=()
 for p in "${packages[@]}"; do
