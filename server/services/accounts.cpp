@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 
 namespace moravel::server {
@@ -18,7 +19,7 @@ namespace {
 // marker anywhere in the reply reads a refusal as one.
 const QByteArray BadValue = "er$bad value$";
 const QByteArray BadRequest = "er$malformed$";
-const QByteArray UnknownOperation = "er$unknown operation$";
+const QByteArray UnknownOperation = "er$selector$";
 const QByteArray StoreDown = "er$storage$";
 const QByteArray Refused = "no$";
 
@@ -55,6 +56,11 @@ public:
     }
 
     void setForm(BodyForm form) { m_form = form; }
+    bool allDecodable() const
+    {
+        return std::all_of(m_pairs.cbegin(), m_pairs.cend(),
+                           [this](const RawPair &pair) { return decode(&pair).has_value(); });
+    }
     bool has(const char *key) const { return m_keys.contains(QLatin1String(key)); }
     bool hasGame(const char *key) const { return m_gameKeys.contains(QLatin1String(key)); }
     const QString &game() const { return m_game; }
@@ -217,6 +223,9 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
     const Operation op = operationOf(fields);
     fields.setForm(formOf(op));
     const QByteArray name = operationName(op);
+    if (!fields.allDecodable()) {
+        return {BadRequest, name};
+    }
 
     // The member named by "nick" with "pw" checked; nothing when either is wrong.
     const auto signedIn = [&](const char *nickKey) -> std::optional<AccountRow> {
