@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
 
 namespace moravel::server {
 
@@ -68,6 +70,9 @@ bool applySetting(ServerConfig &config, const QString &key, const QString &value
     }
     if (key == QLatin1String("log_requests")) {
         return parseFlag(value, &config.logRequests);
+    }
+    if (key == QLatin1String("threads")) {
+        return parsePositive(value, &config.threads) && config.threads <= 64;
     }
     if (key == QLatin1String("max_connections")) {
         return parsePositive(value, &config.limits.maxConnections);
@@ -156,13 +161,14 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
                                 QStringLiteral("PostgreSQL instead of SQLite: "
                                                "postgresql://user@host:port/db"),
                                 QStringLiteral("URL"));
-    const QCommandLineOption configFile(QStringLiteral("config"),
-                                        QStringLiteral("Config file of key=value lines (listen, "
-                                                       "data, db, public_url, packs, "
-                                                       "pause_top_ten, pause_chat, log_requests, "
-                                                       "max_connections, request_timeout_ms, "
-                                                       "idle_timeout_ms)."),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption configFile(
+        QStringLiteral("config"),
+        QStringLiteral("Config file of key=value lines (listen, "
+                       "data, db, public_url, packs, "
+                       "pause_top_ten, pause_chat, log_requests, threads, "
+                       "max_connections, request_timeout_ms, "
+                       "idle_timeout_ms)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption publicUrl(
         QStringLiteral("public-url"),
         QStringLiteral("Base of the service addresses in /dir (default http://ADDR:PORT)."),
@@ -174,15 +180,19 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
                                          QStringLiteral("Announce the world top ten as paused."));
     const QCommandLineOption pauseChat(QStringLiteral("pause-chat"),
                                        QStringLiteral("Announce the chat as paused."));
+    const QCommandLineOption threads(QStringLiteral("threads"),
+                                     QStringLiteral("Worker threads (default: one per core)."),
+                                     QStringLiteral("N"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("No log line per request."));
     parser.addOptions(
-        {listen, data, db, configFile, publicUrl, packs, pauseTopTen, pauseChat, quiet});
+        {listen, data, db, configFile, publicUrl, packs, pauseTopTen, pauseChat, threads, quiet});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("grant NICK AMOUNT"));
     parser.process(arguments);
 
     ServerConfig config;
     config.dataDir = defaultDataDir();
+    config.threads = std::clamp(QThread::idealThreadCount(), 1, 16);
     if (parser.isSet(configFile) && !readConfigFile(config, parser.value(configFile), error)) {
         return std::nullopt;
     }
@@ -204,6 +214,11 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
     }
     config.pauseTopTen = config.pauseTopTen || parser.isSet(pauseTopTen);
     config.pauseChat = config.pauseChat || parser.isSet(pauseChat);
+    if (parser.isSet(threads) &&
+        !applySetting(config, QStringLiteral("threads"), parser.value(threads))) {
+        *error = QStringLiteral("--threads wants a number from 1 to 64");
+        return std::nullopt;
+    }
     if (parser.isSet(quiet)) {
         config.logRequests = false;
     }

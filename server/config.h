@@ -21,6 +21,7 @@ struct ServerConfig {
     bool pauseTopTen = false;
     bool pauseChat = false;
     bool logRequests = true;
+    int threads = 2; // workers serving the one port
     Limits limits;
     QStringList positional; // "grant NICK AMOUNT"
 };

@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QHttpServerRequest>
 #include <QSocketNotifier>
+#include <QTcpServer>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -101,6 +104,97 @@ QStringList packFolders(const ServerConfig &config)
     return folders;
 }
 
+// What every worker reads and nobody changes after start.
+struct Shared {
+    const ServerConfig &config;
+    QString photoDir;
+    QStringList packs;
+    QByteArray directory;
+    std::atomic<int> openConnections;
+};
+
+// One thread with its own event loop, store connection, credential cache and HTTP server: a Qt
+// SQL connection belongs to one thread, and an Argon2id check then holds up only its own thread.
+class Worker {
+public:
+    bool start(Shared &shared, int descriptor)
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        bool ok = false;
+        QMetaObject::invokeMethod(
+            &m_context, [&] { ok = setUp(shared, descriptor); }, Qt::BlockingQueuedConnection);
+        return ok;
+    }
+
+    ~Worker()
+    {
+        if (m_thread.isRunning()) {
+            QMetaObject::invokeMethod(
+                &m_context,
+                [this] {
+                    m_http.reset();
+                    m_accounts.reset();
+                    m_store.reset();
+                },
+                Qt::BlockingQueuedConnection);
+            m_thread.quit();
+            m_thread.wait();
+        }
+    }
+
+private:
+    bool setUp(Shared &shared, int descriptor)
+    {
+        m_store = openStore(shared.config);
+        if (!m_store) {
+            ::close(descriptor);
+            return false;
+        }
+        m_accounts = std::make_unique<AccountService>(*m_store, m_credentials);
+        m_http = std::make_unique<HttpServer>(shared.config.limits);
+        m_http->setLogging(shared.config.logRequests);
+        m_http->addRoute("POST", "/acc", [this](const HttpCall &call) {
+            const auto answer = m_accounts->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("GET", "/dir", [&shared](const HttpCall &) {
+            return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
+                             shared.directory, "dir"};
+        });
+        m_http->addPrefixRoute("GET", "/photos/", [&shared](const HttpCall &call) {
+            return photoReply(shared.photoDir, call.remainder);
+        });
+        m_http->addPrefixRoute("GET", "/downloads/progr/cards/", [&shared](const HttpCall &call) {
+            return downloadReply(shared.packs, call.remainder);
+        });
+        m_http->addRoute("GET", "/get_ip.php", [](const HttpCall &call) {
+            QHostAddress peer = call.peer;
+            bool isV4 = false;
+            const quint32 v4 = peer.toIPv4Address(&isV4);
+            if (isV4) {
+                peer = QHostAddress(v4); // "::ffff:1.2.3.4" as the plain dotted form
+            }
+            return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
+                             peer.toString().toUtf8() + '\n', "get_ip"};
+        });
+        // Later services (/wt, /stat, /tour, /news, /musik) add their routes here.
+        if (!m_http->serveListeningSocket(descriptor, &shared.openConnections)) {
+            ::close(descriptor);
+            return false;
+        }
+        return true;
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<SqlStore> m_store;
+    CredentialCache m_credentials;
+    std::unique_ptr<AccountService> m_accounts;
+    std::unique_ptr<HttpServer> m_http;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -131,6 +225,7 @@ int main(int argc, char *argv[])
     if (!store) {
         return 1;
     }
+    store.reset(); // opened once to apply the migrations before any worker starts
     const QString photoDir = QDir(config->dataDir).filePath(QStringLiteral("photos"));
     QDir().mkpath(photoDir);
 
@@ -141,44 +236,24 @@ int main(int argc, char *argv[])
     QObject::connect(&logFlush, &QTimer::timeout, [] { std::fflush(stderr); });
     logFlush.start(250);
 
-    CredentialCache credentials;
-    AccountService accounts(*store, credentials);
-    HttpServer http(config->limits);
-    http.setLogging(config->logRequests);
-
-    http.addRoute("POST", "/acc", [&](const HttpCall &call) {
-        const auto answer = accounts.handle(call.request.body());
-        return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/html; charset=windows-1251",
-                         answer.body, answer.operation};
-    });
-    const QStringList packs = packFolders(*config);
-    http.addPrefixRoute("GET", "/photos/",
-                        [&](const HttpCall &call) { return photoReply(photoDir, call.remainder); });
-    http.addPrefixRoute("GET", "/downloads/progr/cards/",
-                        [&](const HttpCall &call) { return downloadReply(packs, call.remainder); });
-    http.addRoute("GET", "/get_ip.php", [](const HttpCall &call) {
-        QHostAddress peer = call.peer;
-        bool isV4 = false;
-        const quint32 v4 = peer.toIPv4Address(&isV4);
-        if (isV4) {
-            peer = QHostAddress(v4); // "::ffff:1.2.3.4" as the plain dotted form
-        }
-        return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
-                         peer.toString().toUtf8() + '\n', "get_ip"};
-    });
-
-    const quint16 port = http.listenOn(config->address, config->port);
-    if (port == 0) {
-        std::fprintf(stderr, "moravel-server: cannot listen on %s:%u\n",
-                     qPrintable(config->address.toString()), config->port);
+    // The listening socket is made here and paused; each worker serves a duplicate of it.
+    QTcpServer listener;
+    if (!listener.listen(config->address, config->port)) {
+        std::fprintf(stderr, "moravel-server: cannot listen on %s:%u: %s\n",
+                     qPrintable(config->address.toString()), config->port,
+                     qPrintable(listener.errorString()));
         return 1;
     }
+    listener.pauseAccepting();
+    const quint16 port = listener.serverPort();
+
     QString base = config->publicUrl;
     if (base.isEmpty()) {
-        const QHostAddress shown =
-            config->address == QHostAddress::Any || config->address == QHostAddress::AnyIPv4
-                ? QHostAddress(QHostAddress::LocalHost)
-                : config->address;
+        const QHostAddress shown = config->address == QHostAddress::Any ||
+                                           config->address == QHostAddress::AnyIPv4 ||
+                                           config->address == QHostAddress::AnyIPv6
+                                       ? QHostAddress(QHostAddress::LocalHost)
+                                       : config->address;
         const QString host = shown.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QLatin1Char('[') + shown.toString() + QLatin1Char(']')
                                  : shown.toString();
@@ -187,11 +262,21 @@ int main(int argc, char *argv[])
     while (base.endsWith(QLatin1Char('/'))) {
         base.chop(1);
     }
-    const QByteArray directory = directoryDocument(base, config->pauseTopTen, config->pauseChat);
-    http.addRoute("GET", "/dir", [&](const HttpCall &) {
-        return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
-                         directory, "dir"};
-    });
+    Shared shared{*config,
+                  photoDir,
+                  packFolders(*config),
+                  directoryDocument(base, config->pauseTopTen, config->pauseChat),
+                  {}};
+
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int i = 0; i < config->threads; ++i) {
+        const int descriptor = ::dup(static_cast<int>(listener.socketDescriptor()));
+        auto worker = std::make_unique<Worker>();
+        if (descriptor < 0 || !worker->start(shared, descriptor)) {
+            return 1;
+        }
+        workers.push_back(std::move(worker));
+    }
 
     // SIGTERM and SIGINT end the event loop; the store closes and the log flushes on the way out.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
@@ -210,11 +295,12 @@ int main(int argc, char *argv[])
     ::sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::fprintf(stderr, "moravel-server %s: listening on http://%s:%u (%s)\n", MORAVEL_VERSION,
-                 qPrintable(config->address.toString()), port,
-                 config->databaseUrl.isEmpty() ? "sqlite" : "postgresql");
+    std::fprintf(stderr, "moravel-server %s: listening on http://%s:%u (%s, %d threads)\n",
+                 MORAVEL_VERSION, qPrintable(config->address.toString()), port,
+                 config->databaseUrl.isEmpty() ? "sqlite" : "postgresql", config->threads);
     std::fflush(stderr);
     const int code = QCoreApplication::exec();
+    workers.clear();
     std::fprintf(stderr, "moravel-server: stopped\n");
     std::fflush(stderr);
     return code;

@@ -65,24 +65,27 @@ private:
 
 } // namespace
 
-GuardedTcpServer::GuardedTcpServer(const Limits &limits, QObject *parent)
-    : QTcpServer(parent), m_limits(limits)
+GuardedTcpServer::GuardedTcpServer(const Limits &limits, std::atomic<int> *openConnections,
+                                   QObject *parent)
+    : QTcpServer(parent), m_limits(limits), m_open(openConnections)
 {}
 
 void GuardedTcpServer::incomingConnection(qintptr descriptor)
 {
-    if (m_open >= m_limits.maxConnections) {
+    if (m_open->fetch_add(1) >= m_limits.maxConnections) {
+        m_open->fetch_sub(1);
         ::close(static_cast<int>(descriptor));
         return;
     }
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        m_open->fetch_sub(1);
         ::close(static_cast<int>(descriptor));
         return;
     }
-    ++m_open;
-    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    std::atomic<int> *open = m_open;
+    connect(socket, &QObject::destroyed, [open] { open->fetch_sub(1); });
     new ConnectionGuard(socket, m_limits);
     addPendingConnection(socket);
 }

@@ -5,6 +5,7 @@
 #include "http/limits.h"
 
 #include <QTcpServer>
+#include <atomic>
 
 namespace moravel::server {
 
@@ -14,16 +15,16 @@ namespace moravel::server {
 class GuardedTcpServer : public QTcpServer {
     Q_OBJECT
 public:
-    explicit GuardedTcpServer(const Limits &limits, QObject *parent = nullptr);
-
-    int openConnections() const { return m_open; }
+    // openConnections is shared by every listener of the process, so the cap holds in total.
+    GuardedTcpServer(const Limits &limits, std::atomic<int> *openConnections,
+                     QObject *parent = nullptr);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     Limits m_limits;
-    int m_open = 0;
+    std::atomic<int> *m_open;
 };
 
 } // namespace moravel::server

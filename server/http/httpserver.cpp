@@ -4,11 +4,11 @@
 
 #include "http/guardedtcpserver.h"
 
-#include <QDateTime>
 #include <QHttpServerRequest>
 #include <QTcpSocket>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace moravel::server {
 
@@ -59,15 +59,15 @@ void HttpServer::addPrefixRoute(QByteArray method, QByteArray prefix, Handler ha
     m_prefixes.append({std::move(method), std::move(prefix), std::move(handler)});
 }
 
-quint16 HttpServer::listenOn(const QHostAddress &address, quint16 port)
+bool HttpServer::serveListeningSocket(qintptr descriptor, std::atomic<int> *openConnections)
 {
-    auto *tcp = new GuardedTcpServer(m_limits, this);
-    if (!tcp->listen(address, port)) {
+    auto *tcp = new GuardedTcpServer(m_limits, openConnections, this);
+    if (!tcp->setSocketDescriptor(descriptor)) {
         delete tcp;
-        return 0;
+        return false;
     }
     bind(tcp);
-    return tcp->serverPort();
+    return true;
 }
 
 bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -120,11 +120,28 @@ void HttpServer::answer(const QHttpServerRequest &request, QTcpSocket *socket,
 {
     makeResponder(request, socket).write(reply.body, reply.contentType, reply.status);
     if (m_logging) {
-        const QByteArray when =
-            QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1();
-        const QByteArray peer = request.remoteAddress().toString().toLatin1();
-        std::fprintf(stderr, "%s %s %s %s %d %s %lldus\n", when.constData(), peer.constData(),
-                     method.constData(), path.left(200).constData(), static_cast<int>(reply.status),
+        // Formatted by hand: QDateTime and QHostAddress::toString cost more than the request.
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        tm utc{};
+        ::gmtime_r(&now.tv_sec, &utc);
+        char when[64];
+        std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                      static_cast<int>(now.tv_nsec / 1'000'000));
+        const QHostAddress address = request.remoteAddress();
+        bool isV4 = false;
+        const quint32 v4 = address.toIPv4Address(&isV4);
+        char peer[64];
+        if (isV4) {
+            std::snprintf(peer, sizeof peer, "%u.%u.%u.%u", v4 >> 24, v4 >> 16 & 0xFF,
+                          v4 >> 8 & 0xFF, v4 & 0xFF);
+        } else {
+            std::snprintf(peer, sizeof peer, "%s",
+                          address.toString().toLatin1().left(60).constData());
+        }
+        std::fprintf(stderr, "%s %s %s %s %d %s %lldus\n", when, peer, method.constData(),
+                     path.left(200).constData(), static_cast<int>(reply.status),
                      reply.note.isEmpty() ? "-" : reply.note.constData(),
                      static_cast<long long>((nowNs() - startedNs) / 1000));
     }

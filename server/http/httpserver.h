@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QHttpServerResponder>
+#include <atomic>
 #include <functional>
 
 class QHttpServerRequest;
@@ -43,8 +44,9 @@ public:
     void addRoute(QByteArray method, QByteArray path, Handler handler);
     void addPrefixRoute(QByteArray method, QByteArray prefix, Handler handler);
 
-    // The port actually bound (useful with port 0), or 0 when listening failed.
-    quint16 listenOn(const QHostAddress &address, quint16 port);
+    // Serves a listening socket (this server takes the descriptor); several servers in
+    // several threads may serve duplicates of one socket, each accepting what it wins.
+    bool serveListeningSocket(qintptr descriptor, std::atomic<int> *openConnections);
 
     void setLogging(bool enabled) { m_logging = enabled; }
 
