@@ -1,7 +1,7 @@
 -- SPDX-License-Identifier: GPL-3.0-or-later
 -- SPDX-FileCopyrightText: Moravel developers
 -- One account operation posted as the game posts it; the body comes from the environment.
-wrk.method = "POST"
+wrk.method = os.getenv("MORAVEL_BENCH_METHOD") or "POST"
 wrk.body = os.getenv("MORAVEL_BENCH_BODY")
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 wrk.headers["User-Agent"] = "RovarEvuzErev"

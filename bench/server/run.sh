@@ -80,10 +80,10 @@ seed() {
     [[ $(post "$p" "$top_ten") == ok\$1\ Player30\ * ]] || { echo "AccTop10Read reply is wrong" >&2; exit 1; }
 }
 
-load() { # label port body connections
+load() { # label port body connections [method path]
     local line
-    line=$(MORAVEL_BENCH_BODY="$3" wrk -t2 -c"$4" -d"${seconds}s" --timeout 10s -s "$here/post.lua" \
-        "http://127.0.0.1:$2/acc" | grep '^RESULT')
+    line=$(MORAVEL_BENCH_BODY="$3" MORAVEL_BENCH_METHOD="${5:-POST}" wrk -t2 -c"$4" -d"${seconds}s" --timeout 10s -s "$here/post.lua" \
+        "http://127.0.0.1:$2${6:-/acc}" | grep '^RESULT')
     printf '%-34s %5s conns  %s\n' "$1" "$4" "${line#RESULT }"
 }
 
@@ -94,6 +94,8 @@ echo "moravel-server load, ${seconds}s per run, $(nproc) cores, load average $(c
 
 start_server --data "$work/sqlite" --quiet
 seed "$port"
+# What this machine allows right now: HTTP alone, no store behind it.
+load "GET /dir (HTTP only, reference)" "$port" "" 64 GET /dir
 load "SQLite AccGameRead" "$port" "$game_read" 64
 load "SQLite AccTop10Read" "$port" "$top_ten" 64
 load "SQLite AccGameRead, held" "$port" "$game_read" 1000

@@ -645,6 +645,8 @@ TEST(ServerOperation, ConnectionCapAndRequestTimeLimit)
     EXPECT_TRUE(held[0]->waitForDisconnected(5000));
     held.clear();
     QThread::msleep(200);
+    // A request far beyond the size limit is cut off rather than buffered.
+    EXPECT_EQ(post(server.port(), "label1=0&x=" + QByteArray(200'000, 'a')).status, 0);
     // ... and freed places serve again.
     EXPECT_EQ(httpRequest(server.port(), "GET", "/get_ip.php").status, 200);
     EXPECT_TRUE(server.stop());
