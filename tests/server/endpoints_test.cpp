@@ -538,7 +538,7 @@ TEST_P(ServerTest, PhotosDownloadsAddressAndDirectory)
     const HttpResult pack = httpRequest(m_port, "GET", "/downloads/progr/cards/KyxCards06A.rcc");
     EXPECT_EQ(pack.status, 200);
     EXPECT_EQ(pack.body, "pack bytes");
-    EXPECT_EQ(httpRequest(m_port, "GET", "/downloads/progr/cards/KyxCards06B.rcc").status, 404);
+    EXPECT_EQ(httpRequest(m_port, "GET", "/downloads/progr/cards/NoSuchPack.rcc").status, 404);
     const QByteArray escapes[] = {"/downloads/progr/cards/../secret.jpg",
                                   "/downloads/progr/cards/..%2Fsecret.jpg",
                                   "/downloads/progr/cards/%2e%2e%2fsecret.jpg",
