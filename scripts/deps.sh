@@ -19,6 +19,9 @@ packages+=()                                                 # records and histo
 packages+=()                                                 # lan
 packages+=(libcurl4-openssl-dev proftpd-core openssl)        # online: request layer, photo store
 packages+=(xvfb xauth fonts-dejavu-core fonts-comic-neue)         # table and window tests
+# server: Qt HttpServer needs the WebSockets package for its CMake files; wrk for bench/server
+packages+=(qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql libsodium-dev
+           postgresql wrk)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#pragma once
+
+#include "store/migrations.h"
+#include "store/store.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+#include <unordered_map>
+
+namespace moravel::server {
+
+// Where the data lives: an SQLite file, or a PostgreSQL database named by a URL
+// postgresql://user[:password]@host[:port]/database[?host=/socket/dir].
+struct StoreLocation {
+    SqlDialect dialect = SqlDialect::Sqlite;
+    QString sqliteFile;
+    QString postgresUrl;
+};
+
+// The Store on Qt SQL. One object is one connection and belongs to the thread that opened it.
+class SqlStore final : public Store {
+public:
+    // Opens the connection and applies the migrations this build knows; nothing on failure,
+    // with the reason in *error.
+    static std::unique_ptr<SqlStore> open(const StoreLocation &location, QString *error);
+    ~SqlStore() override;
+
+    std::optional<AccountRow> account(const QString &nick) override;
+    CreateOutcome createAccount(const AccountRow &row) override;
+    std::optional<qint64> memberCount() override;
+    std::optional<GameRow> gameRecord(const QString &nick, const QString &game) override;
+    bool writeGameRecord(const QString &nick, const QString &game, const GameRow &row) override;
+    std::optional<QList<TopTenRow>> topTen(const QString &game) override;
+    std::optional<qint64> place(const QString &game, double rating) override;
+    std::optional<InfoRow> info(const QString &nick) override;
+    bool saveInfo(const QString &nick, const InfoRow &info) override;
+    TransferOutcome transfer(const QString &payer, const QString &recipient,
+                             qint64 amount) override;
+    TransferOutcome grant(const QString &nick, qint64 amount) override;
+    QString lastError() const override { return m_error; }
+
+    int schemaVersion();
+
+private:
+    SqlStore(SqlDialect dialect, QString connectionName);
+    bool applyMigrations();
+    bool begin();
+    bool commit();
+    void rollback();
+    bool run(QSqlQuery &query);
+    QSqlQuery &prepared(const char *key, const QString &sql);
+    TransferOutcome moveOnce(const QString &payer, const QString &recipient, qint64 amount,
+                             bool isGrant);
+
+    SqlDialect m_dialect;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QString m_error;
+    std::unordered_map<const char *, std::unique_ptr<QSqlQuery>> m_queries;
+};
+
+} // namespace moravel::server
