@@ -44,20 +44,20 @@ void autoLogin(AccountService &service, const UserFile &file, AccountSession &se
         done(false);
         return;
     }
-    service.login(content->nick, *password,
-                  [&session, nick = content->nick, pw = *password, done](bool ok,
-                                                                        const TKyxUser &user) {
-                      if (!ok) {
-                          done(false);
-                          return;
-                      }
-                      session.user = user;
-                      session.user.Nick = nick;
-                      session.user.Pw = pw;
-                      session.user.PwC = encipherPasswordText(pw);
-                      session.state = AccountSession::State::LoggedIn;
-                      done(true);
-                  });
+    service.login(
+        content->nick, *password,
+        [&session, nick = content->nick, pw = *password, done](bool ok, const TKyxUser &user) {
+            if (!ok) {
+                done(false);
+                return;
+            }
+            session.user = user;
+            session.user.Nick = nick;
+            session.user.Pw = pw;
+            session.user.PwC = QString::fromLatin1(encipherPasswordText(pw));
+            session.state = AccountSession::State::LoggedIn;
+            done(true);
+        });
 }
 
 } // namespace moravel::online

@@ -19,6 +19,11 @@ public:
     TInfo14 storedInfo;
     QByteArray storedPhoto;
     QString savedPw;
+    TopTenList topTen{};
+    TKyxUser loginRecord;
+    TKyxGame game;
+    int createResult = 0;
+    int placeResult = 3;
 
     void answerAll()
     {
@@ -32,11 +37,12 @@ public:
 
     void create(const TKyxUser &, std::function<void(int)> done) override
     {
-        later(QStringLiteral("create"), [this, done] { done(failing ? 2 : 0); });
+        later(QStringLiteral("create"), [this, done] { done(failing ? 2 : createResult); });
     }
     void login(const QString &, const QString &, Reply<TKyxUser> done) override
     {
-        later(QStringLiteral("login"), [this, done] { done(!failing, TKyxUser{}); });
+        later(QStringLiteral("login"),
+              [this, done] { done(!failing, failing ? TKyxUser{} : loginRecord); });
     }
     void members(Reply<int> done) override
     {
@@ -44,15 +50,17 @@ public:
     }
     void top10Read(Reply<TopTenList> done) override
     {
-        later(QStringLiteral("top10Read"), [this, done] { done(!failing, TopTenList{}); });
+        later(QStringLiteral("top10Read"),
+              [this, done] { done(!failing, failing ? TopTenList{} : topTen); });
     }
     void place(double, Reply<int> done) override
     {
-        later(QStringLiteral("place"), [this, done] { done(!failing, 1); });
+        later(QStringLiteral("place"), [this, done] { done(!failing, failing ? 0 : placeResult); });
     }
     void gameRead(const QString &, const QString &, Reply<TKyxGame> done) override
     {
-        later(QStringLiteral("gameRead"), [this, done] { done(!failing, TKyxGame{}); });
+        later(QStringLiteral("gameRead"),
+              [this, done] { done(!failing, failing ? TKyxGame{} : game); });
     }
     void balanceRead(const QString &, Reply<int> done) override
     {
