@@ -494,10 +494,11 @@ void TFAcc1::updateAccountPage()
     const QString colour = m_session.state == AccountSession::State::RatedNext ? QStringLiteral("G")
                            : in                                                ? QStringLiteral("Y")
                                 : QStringLiteral("R");
-    m_stateLamp->setPixmap(
-        records::dialogPicture(QStringLiteral("Lamp%124").arg(colour), QSize(24, 24)));
+    m_stateLamp->setPixmap(records::dialogPicture(
+        QStringLiteral("Lamp") + colour + QStringLiteral("24"), QSize(24, 24)));
     m_stateLamp->setProperty("state", static_cast<int>(m_session.state));
-    m_star->setPixmap(records::dialogPicture(QStringLiteral("Star%10").arg(colour), QSize(48, 48)));
+    m_star->setPixmap(
+        records::dialogPicture(QStringLiteral("Star") + colour + QLatin1Char('0'), QSize(48, 48)));
 }
 
 void TFAcc1::updatePages()
