@@ -11,7 +11,7 @@ packages=(g++ cmake ninja-build ccache pkg-config git)      # toolchain
 packages+=(libgtest-dev libgmock-dev libbenchmark-dev)       # tests and benchmarks
 packages+=(qt6-base-dev qt6-base-dev-tools)                  # Qt
 packages+=()                                                 # texts
-packages+=(librsvg2-bin sox espeak-ng gnome-cards-data kdegames-card-data-kf5  # resources and assets
+packages+=(librsvg2-bin sox espeak-ng gnome-cards-data kdegames-card-data-kf5 iso-flags-svg  # resources and assets
            qt6-multimedia-dev libfluidsynth-dev fluidr3mono-gm-soundfont pulseaudio
            fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei fonts-comic-neue fonts-terminus-otb)
 command -v npm >/dev/null || packages+=(npm) # a Node.js install may bring its own npm

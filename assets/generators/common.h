@@ -44,6 +44,7 @@ int runFaces(const QStringList &args);
 int runBacks(const QStringList &args);
 int runBackgrounds(const QStringList &args);
 int runDecor(const QStringList &args);
+int runFlags(const QStringList &args);
 int runMidi(const QStringList &args);
 int runPack(const QStringList &args);
 int runSheets(const QStringList &args);

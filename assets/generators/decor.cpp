@@ -391,6 +391,40 @@ QImage playerButton(int side, int kind)
     return img;
 }
 
+// A round signal lamp with a highlight, as beside the online form fields.
+QImage lamp(int side, QColor colour)
+{
+    QImage img = canvas(side, side);
+    QPainter p(&img);
+    setupPainter(p);
+    QRadialGradient g(QPointF(side * 0.38, side * 0.35), side * 0.6);
+    g.setColorAt(0, shade(colour, 1.8));
+    g.setColorAt(0.5, colour);
+    g.setColorAt(1, shade(colour, 0.55));
+    p.setPen(QPen(shade(colour, 0.4), side / 16.0));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(side * 0.1, side * 0.1, side * 0.8, side * 0.8));
+    return img;
+}
+
+// A five-pointed star, the account state's animation frame 0.
+QImage star(int side, QColor colour)
+{
+    QImage img = canvas(side, side);
+    QPainter p(&img);
+    setupPainter(p);
+    QPolygonF points;
+    for (int i = 0; i < 10; ++i) {
+        const double r = (i % 2 ? 0.2 : 0.47) * side;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        points << QPointF(side / 2.0 + r * std::cos(a), side / 2.0 + r * std::sin(a));
+    }
+    p.setPen(QPen(shade(colour, 0.5), side / 24.0));
+    p.setBrush(colour);
+    p.drawPolygon(points);
+    return img;
+}
+
 QImage lilacBackground(QSize size)
 {
     QImage img(size, QImage::Format_RGB32);
@@ -475,6 +509,20 @@ int runDecor(const QStringList &args)
     save(person(QSize(96, 120), true), builtin + QStringLiteral("GAcNoF.png"));
     save(person(QSize(16, 16), false), builtin + QStringLiteral("FaceMan16.png"));
     save(person(QSize(16, 16), true), builtin + QStringLiteral("FaceWoman16.png"));
+    const struct {
+        const char *code;
+        QColor colour;
+    } lampColours[] = {{"R", QColor(0xd3, 0x2f, 0x2f)},
+                       {"Y", QColor(0xf2, 0xc5, 0x1e)},
+                       {"G", QColor(0x2e, 0xb0, 0x40)}};
+    for (const auto &s : lampColours) {
+        save(lamp(24, s.colour),
+             builtin + QStringLiteral("Lamp") + QLatin1String(s.code) + QStringLiteral("24.png"));
+        save(star(48, s.colour),
+             builtin + QStringLiteral("Star") + QLatin1String(s.code) + QStringLiteral("0.png"));
+    }
+    save(emblem(48, QColor(0x1f, 0x5f, 0xbf), QStringLiteral("@")),
+         builtin + QStringLiteral("Account48.png"));
     for (const char *code :
          {"Eng", "Rus", "Deu", "Fra", "Spa", "Chi", "Ita", "Cze", "Jap", "Kor"}) {
         save(flag(QSize(60, 40), QLatin1String(code)),

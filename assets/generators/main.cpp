@@ -39,13 +39,14 @@ int main(int argc, char **argv)
         {QStringLiteral("backs"), assetgen::runBacks},
         {QStringLiteral("backgrounds"), assetgen::runBackgrounds},
         {QStringLiteral("decor"), assetgen::runDecor},
+        {QStringLiteral("flags"), assetgen::runFlags},
         {QStringLiteral("midi"), assetgen::runMidi},
         {QStringLiteral("pack"), assetgen::runPack},
         {QStringLiteral("sheets"), assetgen::runSheets},
     };
     const auto it = args.isEmpty() ? commands.end() : commands.find(args.first());
     if (it == commands.end()) {
-        std::fprintf(stderr, "usage: assetgen inkbox|trim|faces|backs|backgrounds|decor|midi|"
+        std::fprintf(stderr, "usage: assetgen inkbox|trim|faces|backs|backgrounds|decor|flags|midi|"
                              "pack|sheets ARGS...\n");
         return 2;
     }

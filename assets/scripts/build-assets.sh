@@ -57,7 +57,7 @@ hash=$(
         espeak-ng --version
         "$rcc" --version
         dpkg-query -W -f='${Package} ${Version}\n' gnome-cards-data kdegames-card-data-kf5 \
-            fonts-dejavu-core libqt6gui6 2>/dev/null || true
+            fonts-dejavu-core iso-flags-svg libqt6gui6 2>/dev/null || true
         cat "$npmCards/package.json" 2>/dev/null || echo "no npm deck"
     } | sha256sum | cut -c1-16
 )
@@ -98,7 +98,8 @@ if [[ ! -f $cache/complete ]]; then
         "'$assetgen' backgrounds '$stage' 6 10" \
         "'$assetgen' backs '$stage' && '$assetgen' decor '$stage'" \
         "'$src/scripts/sounds.sh' '$stage/builtin' && '$assetgen' midi '$stage/builtin/MidiSong.mid'" \
-        "'$src/scripts/voices.sh' '$stage/KyxCVoice3'" |
+        "'$src/scripts/voices.sh' '$stage/KyxCVoice3'" \
+        "'$src/scripts/flags.sh' '$src/recipes' '$assetgen' '$stage/builtin'" |
         xargs -0 -P2 -I{} sh -c '{}'
 
     for p in "${packs[@]}"; do

@@ -184,7 +184,7 @@ bool isValidCountryCode(const QString &code)
         }
         index = index * 10 + (c - u'0');
     }
-    return index >= 1 && index <= Highest[continent - 1];
+    return index <= Highest[continent - 1]; // 0 is "Unknown", which the passport can choose
 }
 
 SettingsRead parseSettings(QByteArrayView bytes, const Settings &defaults)

@@ -5,6 +5,7 @@
 
 #include "history/historydialog.h"
 #include "history/historyfolder.h"
+#include "online/passportdialog.h"
 #include "records/countdialog.h"
 #include "records/endgamedialog.h"
 #include "records/optionsdialog.h"
@@ -133,6 +134,13 @@ records::Settings options(QWidget *parent, const records::Settings &settings,
         records::TFormSpeed speed(copy, &dialog);
         speed.exec();
         dialog.setFlightSpeed(copy.flightSpeed);
+    });
+    QObject::connect(&dialog, &records::TFormOptions::passportRequested, &dialog, [&dialog] {
+        const records::Settings &s = dialog.settings();
+        online::TFormServerInfo passport({s.nickname, s.city, s.country, s.gender}, &dialog);
+        passport.exec();
+        const online::Passport &p = passport.passport();
+        dialog.setPassport(p.name, p.country, p.city, p.sex);
     });
     QObject::connect(&dialog, &records::TFormOptions::soundRequested, &dialog,
                      [&hooks](const QString &name) {

@@ -285,9 +285,10 @@ TEST(SettingsReading, SingleValueRules)
          [&](const Settings &s) {
              EXPECT_EQ(s.country, d.country);
          }},
-        {28, "1-000",
-         [&](const Settings &s) {
-             EXPECT_EQ(s.country, d.country);
+        // Entry 0 of every continent is "Unknown", a choice the passport offers.
+        {28, "5-000",
+         [](const Settings &s) {
+             EXPECT_EQ(s.country, QStringLiteral("5-000"));
          }},
         {28, "1_001",
          [&](const Settings &s) {
