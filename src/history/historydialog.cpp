@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "history/historydialog.h"
 
-#include "extras/kyxcardsbutton.h"
 #include "history/historyfolder.h"
 #include "texts/texts.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

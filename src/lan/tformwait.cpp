@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "lan/tformwait.h"
 
-#include "extras/kyxcardsbutton.h"
-#include "records/dialogkit.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,7 +92,7 @@ TFormWait::TFormWait(LanSession &session, QWidget *parent)
     }
 
     m_animation = new WaitAnimation(this);
-    m_ok = records::okButton(this);
+    m_ok = widgets::okButton(this);
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_cancel = new TKyxCardsButton(texts::displayText(75), this);
     m_cancel->setObjectName(QStringLiteral("Button2"));
@@ -239,7 +239,7 @@ void TFormWait::finish(bool success)
 void TFormWait::paintEvent(QPaintEvent *event)
 {
     if (m_background.size() != size()) {
-        m_background = records::dialogPicture(QStringLiteral("GFormWait"), size());
+        m_background = widgets::dialogPicture(QStringLiteral("GFormWait"), size());
     }
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);

@@ -3,10 +3,10 @@
 #include "records/optionsdialog.h"
 
 #include "core/card.h"
-#include "extras/kyxcardsbutton.h"
 #include "records/optionsdownload.h"
 #include "records/programfolder.h"
 #include "texts/texts.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QApplication>
 #include <QButtonGroup>

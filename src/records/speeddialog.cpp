@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/speeddialog.h"
 
-#include "extras/kyxcardsbutton.h"
-#include "records/dialogkit.h"
 #include "records/settings.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -133,7 +133,7 @@ TFormSpeed::TFormSpeed(Settings &settings, QWidget *parent) : QDialog(parent), m
         emit speedChanged(speed);
     });
 
-    auto *ok = okButton(this);
+    auto *ok = widgets::okButton(this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

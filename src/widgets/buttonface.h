@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
-#include "extras/buttonstyle.h"
+#include "widgets/buttonstyle.h"
 
 #include <QImage>
 #include <QSize>

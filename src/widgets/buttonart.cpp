@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "extras/buttonart.h"
+#include "widgets/buttonart.h"
 
-#include "extras/buttonstyle.h"
+#include "widgets/buttonstyle.h"
 
 #include <algorithm>
 #include <array>

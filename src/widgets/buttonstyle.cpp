@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "extras/buttonstyle.h"
+#include "widgets/buttonstyle.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // Renders the built-in button pictures as PNG files named after the pictures.
 // Usage: genbuttonpics <output folder>
 
-#include "extras/buttonart.h"
+#include "widgets/buttonart.h"
 
 #include <QDir>
 #include <QImage>

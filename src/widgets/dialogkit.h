@@ -14,7 +14,7 @@ namespace moravel {
 class TKyxCardsButton;
 }
 
-namespace moravel::records {
+namespace moravel::widgets {
 
 // A named picture of the graphical design ("GMedal", "GPlace03", "GClubF", ...) at
 // the given size. Until the resource packs are wired in, every name gets a simple
@@ -27,4 +27,4 @@ TKyxCardsButton *okButton(QWidget *parent);
 // A copy of `base` scaled by `factor`, optionally bold; values and headings use it.
 QFont scaledFont(const QFont &base, double factor, bool bold = false);
 
-} // namespace moravel::records
+} // namespace moravel::widgets

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "records/dialogkit.h"
+#include "widgets/dialogkit.h"
 
-#include "extras/kyxcardsbutton.h"
 #include "resources/store.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QFont>
 #include <QPainter>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace moravel::records {
+namespace moravel::widgets {
 namespace {
 
 void paintMedal(QPainter &p, QRectF r)
@@ -132,4 +132,4 @@ QFont scaledFont(const QFont &base, double factor, bool bold)
     return f;
 }
 
-} // namespace moravel::records
+} // namespace moravel::widgets

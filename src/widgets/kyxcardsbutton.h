@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
-#include "extras/buttonface.h"
-#include "extras/buttonstyle.h"
+#include "widgets/buttonface.h"
+#include "widgets/buttonstyle.h"
 
 #include <QColor>
 #include <QImage>

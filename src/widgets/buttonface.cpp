@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "extras/buttonface.h"
+#include "widgets/buttonface.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "extras/buttonface.h"
-#include "extras/buttonstyle.h"
-#include "extras/kyxcardsbutton.h"
+#include "widgets/buttonface.h"
+#include "widgets/buttonstyle.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QApplication>
 #include <QEnterEvent>
