@@ -4,7 +4,6 @@
 
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
-#include "widgets/kyxcardsbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,12 +58,7 @@ TFormCount::TFormCount(const TCount &count, const QString &playerName, QWidget *
     grid->setColumnMinimumWidth(
         1, QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("-99,99")) + 8);
 
-    auto *ok = widgets::okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);

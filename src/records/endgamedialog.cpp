@@ -5,7 +5,6 @@
 #include "records/evaluation.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
-#include "widgets/kyxcardsbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,12 +139,7 @@ TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget 
     body->addLayout(texts, 1);
     body->addLayout(pictures);
 
-    auto *ok = widgets::okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 14);

@@ -108,16 +108,9 @@ TFormPassword::TFormPassword(const ClubFile &club, Settings &settings, int sourc
 
     auto *ok = widgets::okButton(this);
     connect(ok, &QPushButton::clicked, this, &TFormPassword::confirm);
-    auto *cancel = new TKyxCardsButton(texts::displayText(75), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    cancel->setMinimumWidth(100);
+    auto *cancel = widgets::cancelButton(this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
+    auto *buttons = widgets::centredButtonRow({ok, cancel});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 14, 24, 14);

@@ -5,7 +5,6 @@
 #include "records/settings.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
-#include "widgets/kyxcardsbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -133,12 +132,7 @@ TFormSpeed::TFormSpeed(Settings &settings, QWidget *parent) : QDialog(parent), m
         emit speedChanged(speed);
     });
 
-    auto *ok = widgets::okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);

@@ -5,7 +5,6 @@
 #include "records/evaluation.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
-#include "widgets/kyxcardsbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,12 +60,7 @@ TFormTopTen::TFormTopTen(const TopTenView &view, QWidget *parent) : QDialog(pare
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, QFontMetrics(rowFont).horizontalAdvance(QLatin1Char('W')) * 12);
 
-    auto *ok = widgets::okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 14, 24, 14);

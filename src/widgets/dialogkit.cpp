@@ -3,9 +3,12 @@
 #include "widgets/dialogkit.h"
 
 #include "resources/store.h"
+#include "texts/texts.h"
 #include "widgets/kyxcardsbutton.h"
 
+#include <QDialog>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -118,6 +121,38 @@ TKyxCardsButton *okButton(QWidget *parent)
     button->setDefault(true);
     button->setMinimumWidth(100);
     return button;
+}
+
+TKyxCardsButton *cancelButton(QWidget *parent)
+{
+    constexpr int CancelRow = 75;
+    auto *button = new TKyxCardsButton(texts::displayText(CancelRow), parent);
+    button->setObjectName(QStringLiteral("Button2"));
+    button->setMinimumWidth(100);
+    return button;
+}
+
+QHBoxLayout *centredButtonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    bool first = true;
+    for (QWidget *button : buttons) {
+        if (!first) {
+            row->addSpacing(12);
+        }
+        row->addWidget(button);
+        first = false;
+    }
+    row->addStretch();
+    return row;
+}
+
+QHBoxLayout *okButtonRow(QDialog *dialog)
+{
+    auto *ok = okButton(dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    return centredButtonRow({ok});
 }
 
 QFont scaledFont(const QFont &base, double factor, bool bold)

@@ -5,9 +5,11 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <initializer_list>
 
+class QDialog;
 class QFont;
-class QLabel;
+class QHBoxLayout;
 class QWidget;
 
 namespace moravel {
@@ -23,6 +25,12 @@ QPixmap dialogPicture(const QString &name, QSize size);
 
 // The dialogs' OK button: an owner-drawn button captioned "Ok" that is the default.
 TKyxCardsButton *okButton(QWidget *parent);
+// The dialogs' Cancel button ("Button2"), captioned in the current language.
+TKyxCardsButton *cancelButton(QWidget *parent);
+// The buttons side by side, centred, as the dialogs' bottom row.
+QHBoxLayout *centredButtonRow(std::initializer_list<QWidget *> buttons);
+// The row of a dialog that only informs: one OK button that accepts it.
+QHBoxLayout *okButtonRow(QDialog *dialog);
 
 // A copy of `base` scaled by `factor`, optionally bold; values and headings use it.
 QFont scaledFont(const QFont &base, double factor, bool bold = false);
