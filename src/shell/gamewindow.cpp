@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "table/gamewindow.h"
+#include "shell/gamewindow.h"
 
 #include "history/hisstr.h"
 #include "history/historyfolder.h"
@@ -8,8 +8,8 @@
 #include "lan/lansession.h"
 #include "records/evaluation.h"
 #include "resources/store.h"
-#include "table/introview.h"
-#include "table/mainmenu.h"
+#include "shell/introview.h"
+#include "shell/mainmenu.h"
 #include "table/tform1.h"
 #include "texts/texts.h"
 

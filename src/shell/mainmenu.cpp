@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "table/mainmenu.h"
+#include "shell/mainmenu.h"
 
 #include "table/tablebutton.h"
 #include "texts/texts.h"

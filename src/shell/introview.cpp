@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "table/introview.h"
+#include "shell/introview.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

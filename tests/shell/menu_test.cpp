@@ -3,9 +3,9 @@
 #include "records/clubfile.h"
 #include "records/clubrecord.h"
 #include "records/settings.h"
-#include "table/gamewindow.h"
-#include "table/menudriver.h"
-#include "table/menumodel.h"
+#include "shell/gamewindow.h"
+#include "shell/menudriver.h"
+#include "shell/menumodel.h"
 #include "table/tform1.h"
 #include "texts/texts.h"
 

@@ -7,10 +7,10 @@
 #include "records/programfolder.h"
 #include "records/settings.h"
 #include "resources/midiplayer.h"
-#include "table/introview.h"
-#include "table/mainmenu.h"
-#include "table/menudialogs.h"
-#include "table/menumodel.h"
+#include "shell/introview.h"
+#include "shell/mainmenu.h"
+#include "shell/menudialogs.h"
+#include "shell/menumodel.h"
 
 #include <QObject>
 #include <QPointer>

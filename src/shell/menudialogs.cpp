@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 
-#include "table/menudialogs.h"
+#include "shell/menudialogs.h"
 
 #include "history/historydialog.h"
 #include "history/historyfolder.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "table/menumodel.h"
+#include "shell/menumodel.h"
 
 #include "records/clubrecord.h"
 
