@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "resources/fonts.h"
-#include "table/gamewindow.h"
+#include "shell/gamewindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

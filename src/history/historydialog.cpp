@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "history/historydialog.h"
 
-#include "extras/kyxcardsbutton.h"
 #include "history/historyfolder.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,19 +98,10 @@ TFHistory::TFHistory(const HistoryFolder &folder, QWidget *parent)
         }
     });
 
-    auto *ok = new TKyxCardsButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setDefault(true);
-    ok->setMinimumWidth(100);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
     auto *body = new QHBoxLayout;
     body->addWidget(m_list);
     body->addWidget(m_grid, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(body, 1);

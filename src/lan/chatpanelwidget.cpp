@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "lan/chatpanelwidget.h"
 
-#include "extras/kyxcardsbutton.h"
 #include "lan/lansession.h"
 #include "lan/messages.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

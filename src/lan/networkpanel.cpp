@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "lan/networkpanel.h"
 
-#include "extras/kyxcardsbutton.h"
 #include "lan/address.h"
 #include "lan/publicaddress.h"
 #include "records/passworddialog.h"
 #include "records/settings.h"
 #include "texts/texts.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "lan/tformwait.h"
 
-#include "extras/kyxcardsbutton.h"
-#include "records/dialogkit.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,23 +92,16 @@ TFormWait::TFormWait(LanSession &session, QWidget *parent)
     }
 
     m_animation = new WaitAnimation(this);
-    m_ok = records::okButton(this);
+    m_ok = widgets::okButton(this);
     m_ok->setObjectName(QStringLiteral("Button1"));
-    m_cancel = new TKyxCardsButton(texts::displayText(75), this);
-    m_cancel->setObjectName(QStringLiteral("Button2"));
-    m_cancel->setMinimumWidth(100);
+    m_cancel = widgets::cancelButton(this);
     // Which of the two is available tells the host whether it can start.
     m_ok->setGrayDis(true);
     m_cancel->setGrayDis(true);
     connect(m_ok, &QPushButton::clicked, this, &TFormWait::start);
     connect(m_cancel, &QPushButton::clicked, this, &TFormWait::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
+    auto *buttons = widgets::centredButtonRow({m_ok, m_cancel});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -239,7 +232,7 @@ void TFormWait::finish(bool success)
 void TFormWait::paintEvent(QPaintEvent *event)
 {
     if (m_background.size() != size()) {
-        m_background = records::dialogPicture(QStringLiteral("GFormWait"), size());
+        m_background = widgets::dialogPicture(QStringLiteral("GFormWait"), size());
     }
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);

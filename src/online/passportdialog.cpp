@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "online/passportdialog.h"
 
-#include "extras/kyxcardsbutton.h"
+#include "widgets/kyxcardsbutton.h"
 #include "online/countrypicker.h"
-#include "records/dialogkit.h"
+#include "widgets/dialogkit.h"
 #include "texts/texts.h"
 
 #include <QCloseEvent>
@@ -104,7 +104,7 @@ TFormServerInfo::TFormServerInfo(const Passport &passport, QWidget *parent)
     m_sex->setCurrentIndex(passport.sex == QLatin1String("W") ? 1 : 0);
     m_passport.sex = m_sex->currentIndex() == 1 ? QStringLiteral("W") : QStringLiteral("M");
 
-    m_ok = records::okButton(this);
+    m_ok = widgets::okButton(this);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *grid = new QGridLayout;
@@ -147,7 +147,7 @@ TFormServerInfo::TFormServerInfo(const Passport &passport, QWidget *parent)
 
 void TFormServerInfo::showLamp(QLabel *label, Lamp lamp)
 {
-    label->setPixmap(records::dialogPicture(lampName(lamp), QSize(24, 24)));
+    label->setPixmap(widgets::dialogPicture(lampName(lamp), QSize(24, 24)));
     label->setProperty("lamp", static_cast<int>(lamp));
 }
 

@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "online/tfacc1.h"
 
-#include "extras/kyxcardsbutton.h"
+#include "widgets/kyxcardsbutton.h"
 #include "online/accountservice.h"
 #include "online/countrypicker.h"
 #include "online/flags.h"
-#include "records/dialogkit.h"
+#include "widgets/dialogkit.h"
 #include "texts/texts.h"
 
 #include <QCheckBox>
@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setFont(records::scaledFont(font(), 1.0, true));
+        p.setFont(widgets::scaledFont(font(), 1.0, true));
         p.drawText(QRect(0, 0, width(), LinePitch), Qt::AlignCenter, texts::displayText(221));
         if (!m_session.topTenRead) {
             p.setPen(Qt::darkRed);
@@ -190,11 +190,11 @@ TFAcc1::TFAcc1(AccountService &service, AccountSession &session, UserFile userFi
     m_session.userFilePresent = m_userFile.exists();
 
     auto *account = new QLabel(this);
-    account->setPixmap(records::dialogPicture(QStringLiteral("Account48"), QSize(48, 48)));
+    account->setPixmap(widgets::dialogPicture(QStringLiteral("Account48"), QSize(48, 48)));
     m_stateLamp = new QLabel(this);
     m_stateLamp->setObjectName(QStringLiteral("StateLamp"));
     auto *heading = new QLabel(texts::displayText(Caption), this);
-    heading->setFont(records::scaledFont(font(), 1.4, true));
+    heading->setFont(widgets::scaledFont(font(), 1.4, true));
     auto *top = new QHBoxLayout;
     top->addWidget(account);
     top->addWidget(m_stateLamp);
@@ -208,7 +208,7 @@ TFAcc1::TFAcc1(AccountService &service, AccountSession &session, UserFile userFi
     m_pages->addTab(buildInfoPage(false), texts::displayText(AboutMePage));
     m_pages->addTab(buildInfoPage(true), texts::displayText(PresidentPage));
 
-    auto *ok = records::okButton(this);
+    auto *ok = widgets::okButton(this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -368,10 +368,10 @@ QWidget *TFAcc1::buildKyxsPage()
 {
     auto *page = new QWidget(this);
     auto *coin = new QLabel(page);
-    coin->setPixmap(records::dialogPicture(QStringLiteral("GKyxs128"), QSize(96, 96)));
+    coin->setPixmap(widgets::dialogPicture(QStringLiteral("GKyxs128"), QSize(96, 96)));
     m_balance = new QLabel(page);
     m_balance->setObjectName(QStringLiteral("Balance"));
-    m_balance->setFont(records::scaledFont(font(), 1.6, true));
+    m_balance->setFont(widgets::scaledFont(font(), 1.6, true));
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(coin);
     layout->addWidget(m_balance, 1);
@@ -404,7 +404,7 @@ QWidget *TFAcc1::buildInfoPage(bool president)
         auto *heading = new QLabel(texts::displayText(PresidentHeading) + QStringLiteral(" \"") +
                                        m_gameName + QLatin1Char('"'),
                                    page);
-        heading->setFont(records::scaledFont(font(), 1.1, true));
+        heading->setFont(widgets::scaledFont(font(), 1.1, true));
         left->addWidget(heading);
     }
     left->addWidget(photo);
@@ -462,7 +462,7 @@ void TFAcc1::updateAccountPage()
     const bool in = m_session.loggedIn();
     const bool idle = m_busy == 0 && !m_session.ratedGameInProgress;
     for (size_t i = 0; i < m_lamps.size(); ++i) {
-        m_lamps[i]->setPixmap(records::dialogPicture(lampName(lamp(LampFields[i])), QSize(24, 24)));
+        m_lamps[i]->setPixmap(widgets::dialogPicture(lampName(lamp(LampFields[i])), QSize(24, 24)));
     }
     const auto atLeastYellow = [this](Field f) {
         return lamp(f) != Lamp::Red;
@@ -494,11 +494,11 @@ void TFAcc1::updateAccountPage()
     const QString colour = m_session.state == AccountSession::State::RatedNext ? QStringLiteral("G")
                            : in                                                ? QStringLiteral("Y")
                                 : QStringLiteral("R");
-    m_stateLamp->setPixmap(records::dialogPicture(
+    m_stateLamp->setPixmap(widgets::dialogPicture(
         QStringLiteral("Lamp") + colour + QStringLiteral("24"), QSize(24, 24)));
     m_stateLamp->setProperty("state", static_cast<int>(m_session.state));
     m_star->setPixmap(
-        records::dialogPicture(QStringLiteral("Star") + colour + QLatin1Char('0'), QSize(48, 48)));
+        widgets::dialogPicture(QStringLiteral("Star") + colour + QLatin1Char('0'), QSize(48, 48)));
 }
 
 void TFAcc1::updatePages()
@@ -532,7 +532,7 @@ void TFAcc1::updatePages()
     for (size_t s = 0; s < 2; ++s) {
         const QImage photo = decodedPhoto(shown[s].photo);
         if (photo.isNull()) {
-            m_photos[s]->setPixmap(records::dialogPicture(
+            m_photos[s]->setPixmap(widgets::dialogPicture(
                 shown[s].sex == u'W' ? QStringLiteral("GAcNoF") : QStringLiteral("GAcNoM"),
                 QSize(96, 120)));
         } else {

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "online/tfacc2.h"
 
-#include "extras/kyxcardsbutton.h"
+#include "widgets/kyxcardsbutton.h"
 #include "online/accountservice.h"
-#include "records/dialogkit.h"
+#include "widgets/dialogkit.h"
 #include "texts/texts.h"
 
 #include <QBuffer>
@@ -177,7 +177,7 @@ void TFAcc2::showInfo(const TInfo14 &info)
 void TFAcc2::showPhoto(const QImage &photo)
 {
     if (photo.isNull()) {
-        m_photo->setPixmap(records::dialogPicture(
+        m_photo->setPixmap(widgets::dialogPicture(
             m_user.Sex == u'W' ? QStringLiteral("GAcNoF") : QStringLiteral("GAcNoM"), PhotoSize));
     } else {
         m_photo->setPixmap(QPixmap::fromImage(photo));

@@ -2,9 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/countdialog.h"
 
-#include "extras/kyxcardsbutton.h"
-#include "records/dialogkit.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +21,7 @@ TFormCount::TFormCount(const TCount &count, const QString &playerName, QWidget *
     auto *heading = new QLabel(texts::displayText(80), this);
     heading->setObjectName(QStringLiteral("Heading"));
     heading->setAlignment(Qt::AlignCenter);
-    heading->setFont(scaledFont(font(), 1.3, true));
+    heading->setFont(widgets::scaledFont(font(), 1.3, true));
     heading->setStyleSheet(QStringLiteral("color: #000080"));
 
     struct Row {
@@ -39,7 +38,7 @@ TFormCount::TFormCount(const TCount &count, const QString &playerName, QWidget *
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
-    const QFont valueFont = scaledFont(font(), 1.5, true);
+    const QFont valueFont = widgets::scaledFont(font(), 1.5, true);
     int r = 0;
     for (const Row &row : rows) {
         auto *label = new QLabel(texts::displayText(row.text), this);
@@ -59,12 +58,7 @@ TFormCount::TFormCount(const TCount &count, const QString &playerName, QWidget *
     grid->setColumnMinimumWidth(
         1, QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("-99,99")) + 8);
 
-    auto *ok = okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);

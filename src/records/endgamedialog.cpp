@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/endgamedialog.h"
 
-#include "extras/kyxcardsbutton.h"
-#include "records/dialogkit.h"
 #include "records/evaluation.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,9 +23,9 @@ constexpr int FrameInterval = 80;
 
 QPixmap medalPicture(const QString &placePicture)
 {
-    QPixmap medal = dialogPicture(QStringLiteral("GMedal"), QSize(MedalSize, MedalSize));
+    QPixmap medal = widgets::dialogPicture(QStringLiteral("GMedal"), QSize(MedalSize, MedalSize));
     QPainter p(&medal);
-    p.drawPixmap(0, 0, dialogPicture(placePicture, medal.size()));
+    p.drawPixmap(0, 0, widgets::dialogPicture(placePicture, medal.size()));
     return medal;
 }
 
@@ -81,14 +80,14 @@ TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget 
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         if (i == 0) {
-            label->setFont(scaledFont(font(), 1.8, true));
+            label->setFont(widgets::scaledFont(font(), 1.8, true));
             label->setStyleSheet(good ? QStringLiteral("color: #C00000")
                                       : QStringLiteral("color: #404080"));
         } else if (i == verdict.size() - 1 && view.titleText != 0) {
-            label->setFont(scaledFont(font(), 1.15, true));
+            label->setFont(widgets::scaledFont(font(), 1.15, true));
             label->setStyleSheet(QStringLiteral("color: #006000"));
         } else {
-            label->setFont(scaledFont(font(), 1.1));
+            label->setFont(widgets::scaledFont(font(), 1.1));
             label->setStyleSheet(QStringLiteral("color: #000080"));
         }
         texts->addWidget(label);
@@ -96,13 +95,13 @@ TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget 
     if (view.award > 0) {
         auto *award = new QLabel(awardText(view.award), this);
         award->setObjectName(QStringLiteral("Award"));
-        award->setFont(scaledFont(font(), 1.3, true));
+        award->setFont(widgets::scaledFont(font(), 1.3, true));
         award->setAlignment(Qt::AlignCenter);
         award->setStyleSheet(QStringLiteral("color: #A06000"));
         auto *coins = new QHBoxLayout;
         for (const char *name : {"GKyxs128", "GKyxsT128"}) {
             auto *coin = new QLabel(this);
-            coin->setPixmap(dialogPicture(QLatin1String(name), QSize(40, 40)));
+            coin->setPixmap(widgets::dialogPicture(QLatin1String(name), QSize(40, 40)));
             coins->addWidget(coin);
         }
         coins->addWidget(award, 1);
@@ -125,7 +124,7 @@ TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget 
     m_animation->setAlignment(Qt::AlignCenter);
     auto *emblem = new QLabel(this);
     emblem->setObjectName(QStringLiteral("Emblem"));
-    emblem->setPixmap(dialogPicture(view.clubEmblem, QSize(EmblemSize, EmblemSize)));
+    emblem->setPixmap(widgets::dialogPicture(view.clubEmblem, QSize(EmblemSize, EmblemSize)));
     emblem->setFixedSize(EmblemSize, EmblemSize);
 
     auto *pictures = new QVBoxLayout;
@@ -140,12 +139,7 @@ TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget 
     body->addLayout(texts, 1);
     body->addLayout(pictures);
 
-    auto *ok = okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 14);
@@ -172,7 +166,7 @@ void TFormEndGame::showFrame(int frame)
     m_frame = frame;
     // The stand-in grows with the frame number; the real animation replaces it.
     const int side = AnimationSize / 2 + AnimationSize * frame / (2 * AnimationFrames);
-    m_animation->setPixmap(dialogPicture(m_view->animation, QSize(side, side)));
+    m_animation->setPixmap(widgets::dialogPicture(m_view->animation, QSize(side, side)));
 }
 
 void TFormEndGame::nextFrame()

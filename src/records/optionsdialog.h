@@ -13,14 +13,7 @@
 #include <QStringList>
 #include <vector>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QFontComboBox;
-class QGroupBox;
 class QLabel;
-class QRadioButton;
-class QSpinBox;
 class QTabWidget;
 
 namespace moravel {
@@ -29,6 +22,16 @@ class TKyxCardsButton;
 
 namespace moravel::records {
 
+class OptionsTab;
+class OptionsTabBackground;
+class OptionsTabCards;
+class OptionsTabDecks;
+class OptionsTabDesign;
+class OptionsTabDownloads;
+class OptionsTabFonts;
+class OptionsTabGame;
+class OptionsTabGeneral;
+class OptionsTabSaveGames;
 class PackDownloader;
 class ProgramFolder;
 
@@ -42,7 +45,7 @@ struct OptionsEnvironment {
     static OptionsEnvironment forProgramFolder(const ProgramFolder &folder);
 };
 
-// The options dialog. It edits its own copy of the settings; every control
+// The options dialog, one OptionsTab per page. It edits its own copy of the settings; every control
 // changes that copy at once and reports what the change means for the rest of
 // the program through changed(). The main window reacts to each effect while
 // the dialog is open and takes settings() when it closes. Nothing here writes
@@ -110,6 +113,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    friend class OptionsTab;
+
     struct DownloadButton {
         TKyxCardsButton *button;
         OptionsPack pack;
@@ -118,50 +123,19 @@ private:
     QString t(int row) const;
     TKyxCardsButton *makeButton(const QString &name, QWidget *parent);
     TKyxCardsButton *makeDownloadButton(const QString &name, OptionsPack pack, QWidget *parent);
-    QWidget *buildGeneralTab();
-    QWidget *buildCardsTab();
-    QWidget *buildDecksTab();
-    QWidget *buildGameTab();
-    QWidget *buildFontsTab();
-    QWidget *buildBackgroundTab();
-    QWidget *buildSaveGamesTab();
-    QWidget *buildDllTab();
-    QWidget *buildDesignTab();
-    void connectControls();
+    std::vector<OptionsTab *> tabs() const;
 
     void applyTexts();
     void loadControls();
-    void updateFlag();
+    void connectControls();
     void updateHeader();
-    void updateFacePreview();
-    void updateBackPreview();
-    void updateBackgroundPreview();
-    void updateBackModeButtons();
-    void updateGifControls();
-    void updateBackgroundLists();
-    void updateFireworkBoxes();
     void updateDownloadButtons();
-    void updateSpeedCaption();
     void applyDesignLook();
     void applyNata();
-    void showFontSlot(int slot);
     void emitChanged(Effect effect);
 
-    void onLanguage(int index);
-    void onWindowSize(int index);
-    void onFaceSet(int index);
-    void onBackDesign(int index);
-    void onBackMode(int mode);
-    void onFontName(const QString &family);
-    void onFontScale(int scale);
-    void onFontDefaults();
-    void onBackground();
-    void onMenuDesign(int index);
-    void onTableDesign(int index);
-    void onAuxDesign(int index);
     void onDownload(OptionsPack pack);
     void onDownloadFinished(const QString &fileName, bool ok);
-    void designPackMissing();
 
     Settings m_settings;
     OptionsResources m_resources;
@@ -176,62 +150,15 @@ private:
     QTabWidget *m_pages = nullptr;
     TKyxCardsButton *m_ok = nullptr;
 
-    QComboBox *m_language = nullptr;
-    QLabel *m_flag = nullptr;
-    QLabel *m_languageLabel = nullptr;
-    QLabel *m_windowSizeLabel = nullptr;
-    QComboBox *m_windowSize = nullptr;
-    QCheckBox *m_net = nullptr;
-    QGroupBox *m_multimedia = nullptr;
-    QCheckBox *m_sound = nullptr;
-    QCheckBox *m_music = nullptr;
-    QCheckBox *m_animations = nullptr;
-    QCheckBox *m_flying = nullptr;
-    QCheckBox *m_cursor = nullptr;
-    QCheckBox *m_newButtons = nullptr;
-    TKyxCardsButton *m_speed = nullptr;
-    TKyxCardsButton *m_passport = nullptr;
-
-    QComboBox *m_faceSet = nullptr;
-    QLabel *m_facePreview = nullptr;
-
-    QComboBox *m_backDesign = nullptr;
-    QLabel *m_backPreview = nullptr;
-    QGroupBox *m_backModeGroup = nullptr;
-    QButtonGroup *m_backModes = nullptr;
-    std::array<QRadioButton *, 3> m_backMode{};
-
-    QGroupBox *m_minor = nullptr;
-    QCheckBox *m_leadTrumps = nullptr;
-
-    QComboBox *m_fontSlot = nullptr;
-    QFontComboBox *m_fontName = nullptr;
-    QSpinBox *m_fontScale = nullptr;
-    QLabel *m_scaleLabel = nullptr;
-    TKyxCardsButton *m_fontDefault = nullptr;
-    QLabel *m_fontWarning = nullptr;
-
-    QGroupBox *m_backgroundGroup = nullptr;
-    QComboBox *m_bgPicture = nullptr;
-    QComboBox *m_bgTint = nullptr;
-    QLabel *m_bgPreview = nullptr;
-
-    QCheckBox *m_saveGif = nullptr;
-    QComboBox *m_gifContents = nullptr;
-    QSpinBox *m_gifDelay = nullptr;
-    QLabel *m_gifDelayLabel = nullptr;
-
-    QGroupBox *m_radioGroup = nullptr;
-    QButtonGroup *m_radioSources = nullptr;
-    std::array<QRadioButton *, 2> m_radioSource{};
-
-    std::array<QGroupBox *, 3> m_designGroups{};
-    QComboBox *m_menuDesign = nullptr;
-    QComboBox *m_tableDesign = nullptr;
-    QComboBox *m_auxDesign = nullptr;
-    QGroupBox *m_salute = nullptr;
-    QCheckBox *m_fireButtons = nullptr;
-    QCheckBox *m_fireCards = nullptr;
+    OptionsTabGeneral *m_general = nullptr;
+    OptionsTabCards *m_cards = nullptr;
+    OptionsTabDecks *m_decks = nullptr;
+    OptionsTabGame *m_game = nullptr;
+    OptionsTabFonts *m_fonts = nullptr;
+    OptionsTabBackground *m_background = nullptr;
+    OptionsTabSaveGames *m_saveGames = nullptr;
+    OptionsTabDownloads *m_downloads = nullptr;
+    OptionsTabDesign *m_design = nullptr;
 
     std::vector<DownloadButton> m_downloadButtons;
     std::vector<TKyxCardsButton *> m_buttons;

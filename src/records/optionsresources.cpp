@@ -3,6 +3,7 @@
 #include "records/optionsresources.h"
 
 #include "core/card.h"
+#include "resources/standincards.h"
 #include "resources/store.h"
 #include "texts/texts.h"
 
@@ -39,41 +40,6 @@ OptionsPack faceSetPack(int faceSet)
         return OptionsPack::Cards06A;
     }
     return faceSet <= 39 ? OptionsPack::Cards06B : OptionsPack::Cards06C;
-}
-
-QColor faceSetColour(int faceSet)
-{
-    return QColor::fromHsv((faceSet * 47) % 360, 140, 150);
-}
-
-QString rankLetter(Rank rank)
-{
-    switch (rank) {
-    case Rank::Jack:
-        return QStringLiteral("J");
-    case Rank::Queen:
-        return QStringLiteral("Q");
-    case Rank::King:
-        return QStringLiteral("K");
-    case Rank::Ace:
-        return QStringLiteral("A");
-    default:
-        return QString::number(static_cast<int>(rank) + 5);
-    }
-}
-
-QString suitSign(Suit suit)
-{
-    switch (suit) {
-    case Suit::Hearts:
-        return QStringLiteral("\u2665");
-    case Suit::Diamonds:
-        return QStringLiteral("\u2666");
-    case Suit::Clubs:
-        return QStringLiteral("\u2663");
-    default:
-        return QStringLiteral("\u2660");
-    }
 }
 
 QColor tintColour(int tint)
@@ -256,27 +222,8 @@ QImage OptionsResources::facePicture(int faceSet, Card card) const
             return previewSized(deck.face(card));
         }
     }
-    const int set = faceSetAvailable(faceSet) ? faceSet : 0;
-    QImage image(PreviewCardWidth, PreviewCardHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(faceSetColour(set).darker(150), 1.5));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(0.75, 0.75, PreviewCardWidth - 1.5, PreviewCardHeight - 1.5), 5, 5);
-    const bool red = card.suit() == Suit::Hearts || card.suit() == Suit::Diamonds;
-    p.setPen(red ? QColor(0xc0, 0x10, 0x10) : Qt::black);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(14);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(4, 3, 20, 16), Qt::AlignCenter, rankLetter(card.rank()));
-    p.drawText(QRect(4, 18, 20, 16), Qt::AlignCenter, suitSign(card.suit()));
-    p.fillRect(QRect(18, 20, 35, 56), faceSetColour(set).lighter(150));
-    font.setPixelSize(30);
-    p.setFont(font);
-    p.drawText(QRect(18, 20, 35, 56), Qt::AlignCenter, suitSign(card.suit()));
-    return image;
+    // Not even the built-in set: the table's own stand-in.
+    return resources::standInFace(card, QSize(PreviewCardWidth, PreviewCardHeight));
 }
 
 QImage OptionsResources::backPicture(int backSet) const
@@ -288,20 +235,7 @@ QImage OptionsResources::backPicture(int backSet) const
             return previewSized(backs.first[0]);
         }
     }
-    const int set = backSetAvailable(backSet) ? backSet : 0;
-    QImage image(PreviewCardWidth, PreviewCardHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = QColor::fromHsv((set * 83 + 210) % 360, 170, 140);
-    p.setPen(QPen(Qt::white, 3));
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(1.5, 1.5, PreviewCardWidth - 3, PreviewCardHeight - 3), 5, 5);
-    p.setPen(QPen(colour.lighter(160), 1));
-    for (int d = -PreviewCardHeight; d < PreviewCardWidth; d += 6 + set % 4) {
-        p.drawLine(QPointF(d + 5, 5), QPointF(d + 5 + PreviewCardHeight, 5 + PreviewCardHeight));
-    }
-    return image;
+    return resources::standInBack(QSize(PreviewCardWidth, PreviewCardHeight));
 }
 
 QImage OptionsResources::backgroundPicture(int picture, int tint, QSize size) const

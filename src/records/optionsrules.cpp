@@ -56,29 +56,13 @@ void setAuxDesignItem(Settings &settings, int item)
     }
 }
 
-QSize windowClientSize(int windowSize)
-{
-    switch (windowSize) {
-    case 1:
-        return {760, 500};
-    case 3:
-        return {990, 650};
-    case 4:
-        return {1290, 850};
-    case 5:
-        return {1520, 1000};
-    default:
-        return {};
-    }
-}
-
 bool windowSizeFits(int windowSize, QSize screen)
 {
-    if (windowSize == 1 || windowSize == 2) {
+    if (windowSize == 1 || windowSize == FullScreenWindowSize) {
         return true;
     }
-    const QSize area = windowClientSize(windowSize);
-    return area.isValid() && area.width() <= screen.width() && area.height() <= screen.height();
+    const ClientArea area = windowClientArea(windowSize);
+    return !area.isEmpty() && area.width <= screen.width() && area.height <= screen.height();
 }
 
 } // namespace moravel::records

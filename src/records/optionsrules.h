@@ -3,6 +3,7 @@
 #pragma once
 
 #include "records/settings.h"
+#include "records/windowsize.h"
 
 #include <QSize>
 
@@ -35,8 +36,6 @@ constexpr bool auxDesignItemNeedsPack(int item)
     return item != 0;
 }
 
-// The client area of a window size (1..5); full screen (2) gives an empty size.
-QSize windowClientSize(int windowSize);
 // Whether the window size can be offered on a screen with this much room.
 bool windowSizeFits(int windowSize, QSize screen);
 

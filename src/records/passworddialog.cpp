@@ -3,12 +3,12 @@
 #include "records/passworddialog.h"
 
 #include "core/matchstate.h"
-#include "extras/kyxcardsbutton.h"
 #include "records/clubrecord.h"
-#include "records/dialogkit.h"
 #include "records/settings.h"
 #include "texts/cp1251.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -56,7 +56,7 @@ TFormPassword::TFormPassword(const ClubFile &club, Settings &settings, int sourc
 
     auto *heading = new QLabel(texts::displayText(70), this);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setFont(scaledFont(font(), 1.5, true));
+    heading->setFont(widgets::scaledFont(font(), 1.5, true));
     heading->setStyleSheet(QStringLiteral("color: #000080"));
 
     auto *validator = new Cp1251Validator(this);
@@ -106,18 +106,11 @@ TFormPassword::TFormPassword(const ClubFile &club, Settings &settings, int sourc
     m_networkPanel->setObjectName(QStringLiteral("NetworkPanel"));
     m_networkPanel->hide();
 
-    auto *ok = okButton(this);
+    auto *ok = widgets::okButton(this);
     connect(ok, &QPushButton::clicked, this, &TFormPassword::confirm);
-    auto *cancel = new TKyxCardsButton(texts::displayText(75), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    cancel->setMinimumWidth(100);
+    auto *cancel = widgets::cancelButton(this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
+    auto *buttons = widgets::centredButtonRow({ok, cancel});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 14, 24, 14);

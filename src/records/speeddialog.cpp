@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/speeddialog.h"
 
-#include "extras/kyxcardsbutton.h"
-#include "records/dialogkit.h"
 #include "records/settings.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -133,12 +132,7 @@ TFormSpeed::TFormSpeed(Settings &settings, QWidget *parent) : QDialog(parent), m
         emit speedChanged(speed);
     });
 
-    auto *ok = okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);

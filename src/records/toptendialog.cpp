@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/toptendialog.h"
 
-#include "extras/kyxcardsbutton.h"
-#include "records/dialogkit.h"
 #include "records/evaluation.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,13 +21,13 @@ TFormTopTen::TFormTopTen(const TopTenView &view, QWidget *parent) : QDialog(pare
     auto *heading = new QLabel(view.heading, this);
     heading->setObjectName(QStringLiteral("Heading"));
     heading->setAlignment(Qt::AlignCenter);
-    heading->setFont(scaledFont(font(), 1.2, true));
+    heading->setFont(widgets::scaledFont(font(), 1.2, true));
     heading->setStyleSheet(QStringLiteral("color: #404040"));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(3);
-    const QFont titleFont = scaledFont(font(), 1.1, true);
+    const QFont titleFont = widgets::scaledFont(font(), 1.1, true);
     auto *placeTitle = new QLabel(texts::displayText(view.placeTitle), this);
     auto *scoreTitle = new QLabel(texts::displayText(view.scoreTitle), this);
     for (QLabel *title : {placeTitle, scoreTitle}) {
@@ -39,7 +38,7 @@ TFormTopTen::TFormTopTen(const TopTenView &view, QWidget *parent) : QDialog(pare
     grid->addWidget(placeTitle, 0, 0, 1, 2);
     grid->addWidget(scoreTitle, 0, 2);
 
-    const QFont rowFont = scaledFont(font(), 1.15, true);
+    const QFont rowFont = widgets::scaledFont(font(), 1.15, true);
     for (int i = 0; i < TopTenCount; ++i) {
         const TopTenRow row =
             i < view.rows.size()
@@ -61,12 +60,7 @@ TFormTopTen::TFormTopTen(const TopTenView &view, QWidget *parent) : QDialog(pare
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, QFontMetrics(rowFont).horizontalAdvance(QLatin1Char('W')) * 12);
 
-    auto *ok = okButton(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addStretch();
+    auto *buttons = widgets::okButtonRow(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 14, 24, 14);

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "table/layout.h"
 
+#include "records/windowsize.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,20 +64,17 @@ bool isValidMode(int mode)
     return mode >= 1 && mode <= 5;
 }
 
+static_assert(records::windowClientArea(1) == records::ClientArea{DesignWidth, DesignHeight},
+              "the small window is the design size");
+
 Size fixedClientSize(int mode)
 {
-    switch (mode) {
-    case 3:
-        return {990, 650};
-    case 4:
-        return {1290, 850};
-    case 5:
-        return {1520, 1000};
-    case 2:
+    if (mode == records::FullScreenWindowSize) {
         return {};
-    default:
-        return {DesignWidth, DesignHeight};
     }
+    // Anything that is no window size gets the design size.
+    const records::ClientArea area = records::windowClientArea(isValidMode(mode) ? mode : 1);
+    return {area.width, area.height};
 }
 
 Scale scaleFor(int mode, Size maximisedClient)

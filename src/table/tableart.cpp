@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "table/tableart.h"
 
+#include "resources/standincards.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -28,69 +30,7 @@ QPixmap transparentPixmap(QSize size)
     return pm;
 }
 
-QPainterPath cardOutline(QSize size)
-{
-    QPainterPath path;
-    const double r = TableArt::cornerRadius(size.width());
-    path.addRoundedRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0), r, r);
-    return path;
-}
-
-QFont cardFont(double pixelSize, bool bold)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(6, static_cast<int>(pixelSize)));
-    f.setBold(bold);
-    return f;
-}
-
-void drawCorner(QPainter &p, const QString &rank, const QString &suit, QSize size)
-{
-    const double w = size.width();
-    const double h = size.height();
-    const QRectF box(w * 0.04, h * 0.03, w * 0.26, h * 0.34);
-    p.setFont(cardFont(h * 0.16, true));
-    p.drawText(QRectF(box.left(), box.top(), box.width(), box.height() * 0.5),
-               Qt::AlignHCenter | Qt::AlignVCenter, rank);
-    p.setFont(cardFont(h * 0.14, false));
-    p.drawText(QRectF(box.left(), box.top() + box.height() * 0.48, box.width(), box.height() * 0.5),
-               Qt::AlignHCenter | Qt::AlignTop, suit);
-}
-
 } // namespace
-
-double TableArt::cornerRadius(int cardWidth)
-{
-    return std::max(3.0, cardWidth / 16.0);
-}
-
-QColor TableArt::suitColour(Suit suit)
-{
-    return suit == Suit::Hearts || suit == Suit::Diamonds ? QColor(200, 16, 32)
-                                                          : QColor(20, 20, 28);
-}
-
-QString TableArt::suitGlyph(Suit suit)
-{
-    switch (suit) {
-    case Suit::Hearts:
-        return QStringLiteral("\u2665");
-    case Suit::Diamonds:
-        return QStringLiteral("\u2666");
-    case Suit::Clubs:
-        return QStringLiteral("\u2663");
-    case Suit::Spades:
-        return QStringLiteral("\u2660");
-    default:
-        return {};
-    }
-}
-
-QString TableArt::rankLabel(Rank rank)
-{
-    static const char *const Labels[] = {"", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
-    return QString::fromLatin1(Labels[static_cast<int>(rank)]);
-}
 
 TableArt::TableArt(resources::ResourceStore store) : m_store(std::move(store)) {}
 
@@ -178,7 +118,7 @@ QPixmap roundedCard(const QImage &image, QSize size)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setClipPath(cardOutline(size));
+    p.setClipPath(resources::cardOutline(size));
     p.drawImage(QRect(QPoint(0, 0), size), image);
     p.end();
     return pm;
@@ -201,7 +141,8 @@ QPixmap TableArt::cardFace(Card card, QSize size)
         return *it;
     }
     const QImage &image = deck(sizeClassFor(size)).face(card);
-    const QPixmap pm = image.isNull() ? standInFace(card, size) : roundedCard(image, size);
+    const QPixmap pm = image.isNull() ? QPixmap::fromImage(resources::standInFace(card, size))
+                                      : roundedCard(image, size);
     m_cards.insert(key, pm);
     return pm;
 }
@@ -213,7 +154,8 @@ QPixmap TableArt::cardBack(QSize size)
         return *it;
     }
     const QImage &image = backs(sizeClassFor(size)).first[0];
-    const QPixmap pm = image.isNull() ? standInBack(size) : roundedCard(image, size);
+    const QPixmap pm = image.isNull() ? QPixmap::fromImage(resources::standInBack(size))
+                                      : roundedCard(image, size);
     m_cards.insert(key, pm);
     return pm;
 }
@@ -230,76 +172,6 @@ QPixmap TableArt::background(QSize client)
     QPainter p(&pm);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(pm.rect(), bg.image);
-    p.end();
-    return pm;
-}
-
-QPixmap TableArt::standInFace(Card card, QSize size) const
-{
-    QPixmap pm = transparentPixmap(size);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const QPainterPath outline = cardOutline(size);
-    p.fillPath(outline, QColor(252, 252, 248));
-    p.setPen(QPen(QColor(110, 110, 110), 1.0));
-    p.drawPath(outline);
-
-    const QString rank = rankLabel(card.rank());
-    const QString suit = suitGlyph(card.suit());
-    p.setPen(suitColour(card.suit()));
-    drawCorner(p, rank, suit, size);
-    p.save();
-    p.translate(size.width(), size.height());
-    p.rotate(180);
-    drawCorner(p, rank, suit, size);
-    p.restore();
-
-    const QRectF centre(size.width() * 0.22, size.height() * 0.2, size.width() * 0.56,
-                        size.height() * 0.6);
-    const bool court =
-        card.rank() == Rank::Jack || card.rank() == Rank::Queen || card.rank() == Rank::King;
-    if (court) {
-        p.setPen(QPen(QColor(190, 150, 40), std::max(1.0, size.width() / 50.0)));
-        p.setBrush(QColor(250, 240, 205));
-        p.drawRoundedRect(centre, 3, 3);
-        p.setPen(suitColour(card.suit()));
-        p.setFont(cardFont(size.height() * 0.3, true));
-        p.drawText(centre.adjusted(0, 0, 0, -centre.height() * 0.35), Qt::AlignCenter, rank);
-        p.setFont(cardFont(size.height() * 0.2, false));
-        p.drawText(centre.adjusted(0, centre.height() * 0.45, 0, 0), Qt::AlignCenter, suit);
-    } else {
-        p.setFont(cardFont(size.height() * (card.rank() == Rank::Ace ? 0.5 : 0.38), false));
-        p.drawText(centre, Qt::AlignCenter, suit);
-    }
-    p.end();
-    return pm;
-}
-
-QPixmap TableArt::standInBack(QSize size) const
-{
-    QPixmap pm = transparentPixmap(size);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath outline = cardOutline(size);
-    p.fillPath(outline, QColor(250, 250, 250));
-    p.setPen(QPen(QColor(90, 90, 90), 1.0));
-    p.drawPath(outline);
-
-    const double inset = std::max(3.0, size.width() / 14.0);
-    const QRectF inner(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset);
-    p.setClipRect(inner);
-    p.fillRect(inner, QColor(28, 60, 140));
-    p.setPen(QPen(QColor(110, 150, 220), std::max(1.0, size.width() / 60.0)));
-    const double gap = std::max(5.0, size.width() / 9.0);
-    for (double d = -size.height(); d < size.width() + size.height(); d += gap) {
-        p.drawLine(QPointF(d, 0), QPointF(d + size.height(), size.height()));
-        p.drawLine(QPointF(d, size.height()), QPointF(d + size.height(), 0));
-    }
-    p.setClipping(false);
-    p.setPen(QPen(QColor(200, 170, 60), 1.0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(inner);
     p.end();
     return pm;
 }
@@ -453,9 +325,9 @@ QPixmap TableArt::suitSymbol(Suit suit, int side) const
     QPixmap pm = transparentPixmap(QSize(side, side));
     QPainter p(&pm);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(suitColour(suit));
-    p.setFont(cardFont(side * 0.95, false));
-    p.drawText(pm.rect(), Qt::AlignCenter, suitGlyph(suit));
+    p.setPen(resources::suitColour(suit));
+    p.setFont(resources::cardFont(side * 0.95, false));
+    p.drawText(pm.rect(), Qt::AlignCenter, resources::suitGlyph(suit));
     p.end();
     return pm;
 }

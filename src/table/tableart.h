@@ -60,19 +60,11 @@ public:
     // The suit symbol beside the trump text of the indicator.
     QPixmap suitSymbol(Suit suit, int side) const;
 
-    static QColor suitColour(Suit suit);
-    static QString suitGlyph(Suit suit);
-    static QString rankLabel(Rank rank);
-    // Rounding of card corners for a card of this width.
-    static double cornerRadius(int cardWidth);
-
 private:
     const resources::DeckPictures &deck(resources::CardSizeClass size);
     const resources::BackPictures &backs(resources::CardSizeClass size);
     QImage builtin(const QString &name) const;
     void noteMissing(const std::optional<resources::MissingPack> &missing);
-    QPixmap standInFace(Card card, QSize size) const;
-    QPixmap standInBack(QSize size) const;
     QPixmap standInBackground(QSize client) const;
 
     resources::ResourceStore m_store;

@@ -3,7 +3,7 @@
 
 #include "table/tablebutton.h"
 
-#include "extras/kyxcardsbutton.h"
+#include "widgets/kyxcardsbutton.h"
 
 namespace moravel::table {
 

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/players.h"
 #include "core/dealflow.h"
-#include "extras/kyxcardsbutton.h"
 #include "lan/address.h"
 #include "lan/chatpanelwidget.h"
 #include "lan/lansession.h"
@@ -17,6 +16,7 @@
 #include "records/settings.h"
 #include "records/testfiles.h"
 #include "texts/texts.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QApplication>
 #include <QImage>

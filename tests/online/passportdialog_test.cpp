@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "extras/kyxcardsbutton.h"
+#include "widgets/kyxcardsbutton.h"
 #include "online/countrypicker.h"
 #include "online/passportdialog.h"
 

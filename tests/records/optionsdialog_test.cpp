@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "extras/kyxcardsbutton.h"
 #include "records/optionsdialog.h"
 #include "records/optionsdownload.h"
 #include "records/programfolder.h"
 #include "texts/texts.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -115,6 +115,19 @@ TEST(Layout, FixedModesIgnoreTheScreenAndModeTwoFollowsIt)
     EXPECT_EQ(layoutTable(9, {}, true).client, (Size{760, 500}));
 }
 
+// The window sizes come from the settings' table and the scales from the layout's:
+// a fixed window must hold the design area at its scale, give or take rounding.
+TEST(Layout, EveryFixedWindowSizeHoldsTheDesignAtItsScale)
+{
+    for (int mode : {1, 3, 4, 5}) {
+        const Size client = fixedClientSize(mode);
+        const Scale scale = scaleFor(mode);
+        EXPECT_NEAR(client.width, DesignWidth * scale.s, 2.0) << "mode " << mode;
+        EXPECT_NEAR(client.height, DesignHeight * scale.s, 2.0) << "mode " << mode;
+    }
+    EXPECT_EQ(fixedClientSize(2), Size{});
+}
+
 TEST(Layout, NarrowDecksAndTheTableOffset)
 {
     EXPECT_EQ(cardMetrics(scaleFor(1), false).width, 71); // small bitmaps are one size

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#pragma once
+
+#include "lan/networksetup.h"
+#include "records/clubfile.h"
+#include "records/programfolder.h"
+#include "records/settings.h"
+#include "resources/midiplayer.h"
+#include "shell/introview.h"
+#include "shell/mainmenu.h"
+#include "shell/menudialogs.h"
+#include "shell/menumodel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+
+namespace moravel::lan {
+class ChatPanelWidget;
+class LanSession;
+enum class LanFailure;
+} // namespace moravel::lan
+
+namespace moravel::table {
+
+class TForm1;
+
+// The program around the game: the main window with its intro, main menu and
+// table, the settings and the club in the program folder, and the way a match is
+// started, recorded and left.
+class GameWindow : public QObject {
+public:
+    struct Options {
+        records::ProgramFolder folder = records::ProgramFolder::standard();
+        QString installFolder; // the shipped club files and help pages; empty: none
+        std::optional<std::uint64_t> seed;
+    };
+
+    explicit GameWindow(Options options);
+    ~GameWindow() override;
+
+    // Reads the settings, checks the club files and shows the intro. False (after
+    // telling the user) when a club file is missing or damaged: the program ends.
+    bool start();
+
+    TForm1 &window() const { return *m_form; }
+    MainMenu &menu() const { return *m_menu; }
+    IntroView &intro() const { return *m_intro; }
+    DisplayState displayState() const { return m_display; }
+    const records::Settings &settings() const { return m_settings; }
+    QAction *popupAction(const QString &objectName) const;
+    // The club file the menu shows: the network one in multiplayer mode.
+    records::ClubFile &club() const;
+    records::ClubKind clubKind() const;
+    int playerSource() const { return m_source; }
+
+    // Operations of the menu and the pop-up menu.
+    void endIntro();
+    void showMainMenu();
+    void startMusic();
+    void redrawRows();
+    void memberRowClicked(int source);
+    void leaveMatch();      // "Exit to menu"
+    void recordAndReturn(); // Button8 after the summary
+    void showGameCount();   // "General score"
+    void openOptions();
+    void toggleColumnMode();
+
+    // Message boxes go through this so a test can answer them; the default asks
+    // the user. Arguments: the text; the answer is whether Yes was chosen.
+    void setConfirm(std::function<bool(const QString &)> confirm)
+    {
+        m_confirm = std::move(confirm);
+    }
+    // Error boxes of a network game; the default shows them.
+    void setErrorBox(std::function<void(const QString &)> show) { m_errorBox = std::move(show); }
+    // How hosting and joining are set up (tests keep the host on loopback and
+    // answer the dialogs).
+    void setNetworkSetupOptions(lan::NetworkSetupOptions options)
+    {
+        m_networkOptions = std::move(options);
+    }
+    // The network game in progress; nullptr otherwise.
+    lan::LanSession *networkSession() const { return m_session.get(); }
+    lan::ChatPanelWidget *chatPanel() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPopup();
+    void updatePopup();
+    void applySettingsToWindow();
+    void applyArt();
+    void layoutOverlays();
+    void playSound(const QString &name);
+    void openHelp(int topic) const;
+    void removePlayerOfMatch();
+    bool confirm(const QString &text);
+    QString helpFile(const QString &page) const;
+    void setDisplay(DisplayState state);
+    bool writeSettings();
+    void startNetworkMatch(int source);
+    void networkFailed(lan::LanFailure failure);
+    // Lets the peers know and lets the session wind down on its own.
+    void endNetworkGame();
+    void placeChatPanel();
+    void onOptionsChange(const records::Settings &now, dialogs::OptionsChange change);
+
+    Options m_options;
+    records::Settings m_settings;
+    std::unique_ptr<records::SettingsFile> m_settingsFile;
+    std::unique_ptr<records::ClubFile> m_computerClub;
+    std::unique_ptr<records::ClubFile> m_networkClub;
+    std::unique_ptr<TForm1> m_form;
+    QPointer<MainMenu> m_menu;
+    QPointer<IntroView> m_intro;
+    SoundBridge m_sound;
+    resources::MidiPlayer m_music;
+    bool m_musicErrorShown = false;
+    DisplayState m_display = DisplayState::Intro;
+    int m_source = 6;
+    records::PlayerRecord m_player;
+    bool m_closing = false;
+    std::function<bool(const QString &)> m_confirm;
+    std::function<void(const QString &)> m_errorBox;
+    lan::NetworkSetupOptions m_networkOptions;
+    std::unique_ptr<lan::LanSession> m_session;
+    // Sessions left, still sending their last words; deleted once closed.
+    std::vector<QPointer<lan::LanSession>> m_leaving;
+    QPointer<lan::ChatPanelWidget> m_chat;
+};
+
+} // namespace moravel::table
