@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "ai/players.h"
+#include "core/match.h"
 #include "table/sprite.h"
 #include "table/tform1.h"
 
@@ -25,13 +27,21 @@ using moravel::table::CardFlight;
 using moravel::table::Point;
 using moravel::table::TForm1;
 
-std::unique_ptr<TForm1> tableAt(int mode)
+// A table window over its own match, the match declared first so it outlives the window.
+struct Table {
+    moravel::Match match{moravel::ai::makeComputerPlayer, 1};
+    TForm1 form;
+    explicit Table(const TForm1::Options &options) : form(match, options) {}
+    TForm1 *operator->() { return &form; }
+    TForm1 &operator*() { return form; }
+};
+
+std::unique_ptr<Table> tableAt(int mode)
 {
     TForm1::Options options;
     options.mode = mode;
-    options.seed = 1;
     options.flyingCards = false;
-    auto form = std::make_unique<TForm1>(options);
+    auto form = std::make_unique<Table>(options);
     form->show();
     form->startMatch(QStringLiteral("Mr.X"));
     QElapsedTimer clock;

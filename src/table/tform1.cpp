@@ -68,10 +68,8 @@ QString captionText(ActionCaption caption)
 
 } // namespace
 
-TForm1::TForm1(const Options &options, QWidget *parent)
-    : QWidget(parent), m_options(options),
-      m_random(options.seed ? SeededRandom(*options.seed) : SeededRandom()), m_computer(m_random),
-      m_flow(m_state, *this, m_computer, m_random),
+TForm1::TForm1(Match &match, const Options &options, QWidget *parent)
+    : QWidget(parent), m_match(match), m_options(options),
       m_art(options.packFolders.isEmpty() ? resources::ResourceStore()
                                           : resources::ResourceStore(options.packFolders)),
       m_cursors(this)
@@ -107,10 +105,14 @@ TForm1::TForm1(const Options &options, QWidget *parent)
 
     m_queue.setIdleHandler([this] { updateHandCursor(); });
     applyWindowSize(m_options.mode);
+    m_match.setPresenter(this);
 }
 
 TForm1::~TForm1()
 {
+    if (m_match.presenter() == this) {
+        m_match.setPresenter(nullptr);
+    }
     // A flight still in the air must not land on a window being taken apart.
     delete m_flight.data();
     m_queue.clearPending();
@@ -154,37 +156,31 @@ void TForm1::relayout()
 
 void TForm1::startMatch(const QString &playerName, int matchNumber)
 {
-    m_useNetworkFlow = false;
-    m_state.Network = false;
     MatchStart start;
     start.playerName = playerName.toStdString();
     start.matchNumber = std::max(1, matchNumber);
-    m_state.Source = PlayerSource::NewPlayer;
-    m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
-    m_flow.startMatch(start);
+    startMatch(start, PlayerSource::NewPlayer);
 }
 
 void TForm1::startMatch(const MatchStart &start, PlayerSource source)
 {
-    m_useNetworkFlow = false;
-    m_state.Network = false;
-    m_state.Source = source;
-    m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
-    m_flow.startMatch(start);
+    MatchState &s = m_match.state();
+    s.Network = false;
+    s.Source = source;
+    s.LeadShowsTrumps = m_options.leadShowsTrumps;
+    m_match.startMatch(start);
 }
 
-DealFlow &TForm1::beginNetworkFlow(FlowListener &link, PlayerSource source)
+void TForm1::prepareNetworkMatch(PlayerSource source)
 {
-    m_state.Source = source;
-    m_state.LeadShowsTrumps = m_options.leadShowsTrumps;
-    m_networkFlow = std::make_unique<DealFlow>(m_state, link, m_computer, m_random);
-    m_useNetworkFlow = true;
-    return *m_networkFlow;
+    MatchState &s = m_match.state();
+    s.Source = source;
+    s.LeadShowsTrumps = m_options.leadShowsTrumps;
 }
 
 void TForm1::setAllHandsShown(bool shown)
 {
-    m_state.AllHandsOpen = shown;
+    m_match.state().AllHandsOpen = shown;
     if (!m_tableShown) {
         return;
     }
@@ -207,7 +203,7 @@ std::optional<resources::MissingPack> TForm1::setArtChoice(const ArtChoice &choi
 
 void TForm1::renameLocalPlayer(const QString &name)
 {
-    m_state.SeatName[4] = name.toStdString();
+    m_match.state().SeatName[4] = name.toStdString();
     namePlatesChanged();
 }
 
@@ -216,7 +212,7 @@ void TForm1::abandonMatch()
     m_timer1.stop();
     m_queue.reset(); // before the flight goes, so its landing plays nothing more
     delete m_flight.data();
-    m_state.TableLive = false;
+    m_match.state().TableLive = false;
     m_tableShown = false;
     m_boardsShown = false;
     m_indicatorShown = false;
@@ -593,7 +589,7 @@ void TForm1::waitingForDeal()
 
 void TForm1::handsDealt()
 {
-    auto snapshot = std::make_shared<MatchState>(m_state);
+    auto snapshot = std::make_shared<MatchState>(state());
     m_queue.postNow([this, snapshot] {
         for (int seat = 1; seat <= 4; ++seat) {
             setHandView(seat, *snapshot);
@@ -604,7 +600,7 @@ void TForm1::handsDealt()
 
 void TForm1::trumpExposed(const TrumpExposure &exposure)
 {
-    const Card trumpCard = m_state.TrumpCard;
+    const Card trumpCard = state().TrumpCard;
     m_queue.postNow([this, exposure, trumpCard] {
         if (exposure.seat < 1 || exposure.seat > 4) {
             return;
@@ -617,7 +613,7 @@ void TForm1::trumpExposed(const TrumpExposure &exposure)
 
 void TForm1::cardPlayed(int seat, int slot, Card card, int /*position*/)
 {
-    auto snapshot = std::make_shared<MatchState>(m_state);
+    auto snapshot = std::make_shared<MatchState>(state());
     m_queue.post([this, seat, slot, card, snapshot](PresentationQueue::Done done) {
         const HandView &before = m_hands[seat];
         int slotX = 0;
@@ -678,7 +674,7 @@ void TForm1::namePlatesChanged()
 {
     QString names[5];
     for (int seat = 1; seat <= 4; ++seat) {
-        names[seat] = QString::fromStdString(m_state.SeatName[seat]).trimmed();
+        names[seat] = QString::fromStdString(state().SeatName[seat]).trimmed();
     }
     m_queue.postNow([this, n1 = names[1], n2 = names[2], n3 = names[3], n4 = names[4]] {
         m_names[1] = n1;
@@ -693,8 +689,8 @@ void TForm1::namePlatesChanged()
 
 void TForm1::boardsChanged(BoardsReason reason, int first)
 {
-    const std::array<BoardCall, 2> calls = boardCalls(reason, first, m_state);
-    const bool matchOver = m_state.MatchOver;
+    const std::array<BoardCall, 2> calls = boardCalls(reason, first, state());
+    const bool matchOver = state().MatchOver;
     m_queue.postNow([this, calls, matchOver] {
         m_boardsShown = true;
         for (const BoardCall &call : calls) {
@@ -753,8 +749,8 @@ void TForm1::helpTopicChanged(int topic)
 
 void TForm1::matchIndicatorChanged(int matchNumber, int ofMatches)
 {
-    const int deal = m_state.DealNumber;
-    const Suit trump = m_state.Trump;
+    const int deal = state().DealNumber;
+    const Suit trump = state().Trump;
     m_queue.postNow([this, matchNumber, ofMatches, deal, trump] {
         m_indicatorShown = true;
         m_indicatorDeal = deal;
@@ -785,7 +781,7 @@ QString TForm1::indicatorHint() const
     QString hint = texts::displayText(84) + QLatin1Char(' ') + QString::number(m_indicatorMatch) +
                    QLatin1Char('\n') + texts::displayText(85) + QLatin1Char(' ') +
                    QString::number(inCycle) + QStringLiteral(" / ") + QString::number(CycleLength);
-    if (m_state.Network) {
+    if (state().Network) {
         hint += QLatin1Char('\n') + texts::displayText(86) + QStringLiteral(" 1 / 1");
     }
     return hint;
@@ -846,7 +842,8 @@ void TForm1::FormMouseMove(QPoint pos)
     // Over the hands and the table a right click speaks a card, so the menu stays away.
     m_popupAttached = !(element >= 1 && element <= Table);
 
-    const bool overIndicator = element == Indicator && m_indicatorShown && !flow().waitingForDeal();
+    const bool overIndicator =
+        element == Indicator && m_indicatorShown && !m_match.waitingForDeal();
     if (overIndicator && !m_overIndicator) {
         const QString hint =
             QStringLiteral("<b>") + texts::displayText(411).toHtmlEscaped() +
@@ -872,11 +869,10 @@ void TForm1::leaveEvent(QEvent *event)
 
 void TForm1::ImageCards4MouseMove(int x)
 {
-    const MatchState &s = m_state;
     TableCursors::Kind kind = TableCursors::Arrow;
-    if (!m_queue.busy() && s.TableLive && s.Turn == 4 && s.Phase == 2) {
+    if (!m_queue.busy()) {
         const int slot = slotAtPoint(m_hands[4].positions, m_layout.card.width, x);
-        if (slot != 0 && (s.TrickPos == 1 || isLegal(s, 4, slot))) {
+        if (slot != 0 && m_match.checkCard(4, slot, MoveSource::Local) == MoveRefusal::None) {
             kind = TableCursors::Hand;
         }
     }
@@ -909,7 +905,7 @@ void TForm1::mouseReleaseEvent(QMouseEvent *event)
 
 void TForm1::ImageCards4MouseUp(Qt::MouseButton button, int x)
 {
-    const MatchState &s = m_state;
+    const MatchState &s = state();
     if (m_queue.busy() || !s.TableLive) {
         return;
     }
@@ -921,22 +917,22 @@ void TForm1::ImageCards4MouseUp(Qt::MouseButton button, int x)
         speakCard(m_hands[4].cards[static_cast<std::size_t>(slot - 1)]);
         return;
     }
-    if (s.Turn != 4 || s.Phase != 2 || s.Hands[4][slot].isEmpty()) {
-        return;
-    }
-    if (s.TrickPos != 1 && !isLegal(s, 4, slot)) {
+    const MoveRefusal refusal = m_match.proposeCard(4, slot, MoveSource::Local);
+    if (refusal == MoveRefusal::Illegal) {
         playSound(QStringLiteral("WWrongs"), false, [] {});
         return;
     }
+    if (refusal != MoveRefusal::None) {
+        return; // not the player's card to play yet
+    }
     drawNamePlate(4);
     QToolTip::hideText();
-    flow().playCard(4, slot, true);
     updateHandCursor();
 }
 
 void TForm1::ImageCardsMouseUp(int seat, Qt::MouseButton button, int x)
 {
-    const MatchState &s = m_state;
+    const MatchState &s = state();
     if (button != Qt::RightButton || m_queue.busy() || !s.TableLive || s.Phase != 1 ||
         s.TrickLeader != seat) {
         return;
@@ -960,7 +956,7 @@ void TForm1::ImageCardsMouseUp(int seat, Qt::MouseButton button, int x)
 
 void TForm1::ImageStolMouseUp(Qt::MouseButton button, QPoint inTable)
 {
-    if (button != Qt::RightButton || !m_state.TableLive) {
+    if (button != Qt::RightButton || !state().TableLive) {
         return;
     }
     for (int seat = 1; seat <= 4; ++seat) {
@@ -996,7 +992,7 @@ void TForm1::Button7Click()
     if (m_queue.busy()) {
         return;
     }
-    flow().pressActionButton();
+    m_match.pressActionButton();
 }
 
 void TForm1::Button8Click()
@@ -1013,7 +1009,7 @@ void TForm1::Timer1Timer()
     if (m_queue.busy()) {
         return;
     }
-    flow().timerTick();
+    m_match.timerTick();
 }
 
 } // namespace moravel::table
