@@ -32,8 +32,6 @@ struct Table {
     moravel::Match match{moravel::ai::makeComputerPlayer, 1};
     TForm1 form;
     explicit Table(const TForm1::Options &options) : form(match, options) {}
-    TForm1 *operator->() { return &form; }
-    TForm1 &operator*() { return form; }
 };
 
 std::unique_ptr<Table> tableAt(int mode)
@@ -41,7 +39,8 @@ std::unique_ptr<Table> tableAt(int mode)
     TForm1::Options options;
     options.mode = mode;
     options.flyingCards = false;
-    auto form = std::make_unique<Table>(options);
+    auto table = std::make_unique<Table>(options);
+    TForm1 *form = &table->form;
     form->show();
     form->startMatch(QStringLiteral("Mr.X"));
     QElapsedTimer clock;
@@ -51,14 +50,15 @@ std::unique_ptr<Table> tableAt(int mode)
         clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    return form;
+    return table;
 }
 
 // Restore + draw into an image of the window, the work of one frame without the
 // window system.
 void frameIntoImage(benchmark::State &st, int mode)
 {
-    auto form = tableAt(mode);
+    const auto table = tableAt(mode);
+    TForm1 *form = &table->form;
     const auto &l = form->tableLayout();
     const Point from{l.hand[4].left + 40, l.hand[4].top};
     const Point to{l.table.left + 20, l.table.top + 20};
@@ -79,7 +79,8 @@ void frameIntoImage(benchmark::State &st, int mode)
 // The same frame through the widget's own repaint and the window's backing store.
 void frameThroughWidget(benchmark::State &st, int mode)
 {
-    auto form = tableAt(mode);
+    const auto table = tableAt(mode);
+    TForm1 *form = &table->form;
     const auto &l = form->tableLayout();
     const Point from{l.hand[4].left + 40, l.hand[4].top};
     const Point to{l.table.left + 20, l.table.top + 20};
