@@ -147,7 +147,8 @@ private:
         std::vector<int> positions;
     };
 
-    // FlowPresenter: each event becomes one step of the presentation queue.
+    // Presenting (tablepresenter.cpp). FlowPresenter: each event becomes one step
+    // of the presentation queue.
     void tablePrepared() override;
     void waitingForDeal() override;
     void handsDealt() override;
@@ -164,18 +165,25 @@ private:
     void matchIndicatorChanged(int matchNumber, int ofMatches) override;
     void chatShown(bool clearHistory) override;
     void matchSummed() override;
+    void applyActionButton();
+    void playSound(const QString &name, bool waitToEnd, std::function<void()> done);
+    void speakCard(Card card);
 
-    // Handlers of the table's surfaces.
-    void ImageCards4MouseMove(int x);
-    void ImageCards4MouseUp(Qt::MouseButton button, int x);
-    void ImageCardsMouseUp(int seat, Qt::MouseButton button, int x);
-    void ImageStolMouseUp(Qt::MouseButton button, QPoint inTable);
-    void FormMouseMove(QPoint pos);
-    void Button7Click();
-    void Button8Click();
-    void Timer1Timer();
+    // Input (tableinput.cpp): the handlers of the table's surfaces.
+    void onOwnHandHovered(int x);
+    void onOwnHandClicked(Qt::MouseButton button, int x);
+    void onOtherHandClicked(int seat, Qt::MouseButton button, int x);
+    void onTableClicked(Qt::MouseButton button, QPoint inTable);
+    // The pop-up menu's attachment and the indicator's hint follow the pointer.
+    void trackPointer(QPoint pos);
+    void onActionButtonClicked();
+    void onExitButtonClicked();
+    void onPlayTimer();
+    void updateHandCursor();
+    int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
 
-    // Drawing into the table picture; each marks only its own area for repaint.
+    // Drawing (tabledrawing.cpp) into the table picture; each marks only its own
+    // area for repaint.
     void relayout();
     void repaintAll();
     void paintBackground(QPainter &p, const QRect &r) const;
@@ -187,14 +195,8 @@ private:
     void clearTable();
     void drawChatArea();
     void setHandView(int seat, const MatchState &s);
-    void applyActionButton();
-
-    void playSound(const QString &name, bool waitToEnd, std::function<void()> done);
-    void speakCard(Card card);
     void flyCards(std::vector<Point> from, std::vector<Point> to, std::vector<Card> cards,
                   std::function<void()> landed);
-    void updateHandCursor();
-    int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
     QSize cardSize() const { return QSize(m_layout.card.width, m_layout.card.height); }
 
     Match &m_match;
@@ -223,12 +225,12 @@ private:
     bool m_chatShown = false;
     bool m_waitingText = false;
 
-    QAbstractButton *m_button7 = nullptr;
-    QAbstractButton *m_button8 = nullptr;
+    QAbstractButton *m_button7 = nullptr; // "Button7": the action button under the table
+    QAbstractButton *m_button8 = nullptr; // "Button8": "Exit to menu" once the match is summed
     ActionButton m_actionButton;
     bool m_exitEnabled = false;
-    QTimer m_timer1;
-    QMenu *m_popup = nullptr;
+    QTimer m_timer1;          // "Timer1": the play timer that lets computer seats move
+    QMenu *m_popup = nullptr; // "PopupMenu1": the window's right-click menu
     bool m_popupAttached = true;
     bool m_overIndicator = false;
     QPoint m_mouse{-1, -1};
