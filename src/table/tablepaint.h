@@ -6,8 +6,8 @@
 
 #include <QFont>
 #include <QRect>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 
 namespace moravel::table {
