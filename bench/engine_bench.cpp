@@ -5,7 +5,7 @@
 // played by four computer seats (the figure `moravel-cli sim` reports).
 #include "ai/players.h"
 #include "commands.h"
-#include "core/dealflow.h"
+#include "core/match.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -18,11 +18,8 @@ using namespace moravel;
 std::vector<MatchState> positionsAt(int trickPos, std::size_t count)
 {
     std::vector<MatchState> out;
-    MatchState s;
-    FlowListener silent;
-    SeededRandom random(99);
-    ai::ComputerPlayer computer(random);
-    DealFlow flow(s, silent, computer, random);
+    Match flow(ai::makeComputerPlayer, 99);
+    const MatchState &s = flow.state();
     for (int m = 1; out.size() < count; ++m) {
         flow.startMatch({"PC", m, 0, 0});
         while (!s.MatchSummed && out.size() < count) {
@@ -57,32 +54,29 @@ BENCHMARK(BM_ComputerDecision<4>)->Name("ComputerFourth");
 
 void BM_PlayCard(benchmark::State &st)
 {
-    // One whole trick through the play operation and the collect, with the cards
-    // chosen beforehand so only the flow is measured.
+    // One whole trick through the checked play entry and the collect, with the
+    // cards chosen beforehand so only the flow is measured.
     const auto positions = positionsAt(1, 1024);
-    FlowListener silent;
     SeededRandom random(3);
-    ai::ComputerPlayer computer(random);
+    Match flow(ai::makeComputerPlayer, 3);
+    Match dry(ai::makeComputerPlayer, 3);
     std::size_t i = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        MatchState s = positions[i++ & 1023];
-        DealFlow flow(s, silent, computer, random);
+        const MatchState &position = positions[i++ & 1023];
+        flow.state() = position;
         int slots[4];
-        {
-            MatchState probe = s;
-            DealFlow dry(probe, silent, computer, random);
-            for (int &slot : slots) {
-                slot = ai::computerChoice(probe, probe.Turn, random);
-                dry.playCard(probe.Turn, slot, false);
-            }
+        dry.state() = position;
+        for (int &slot : slots) {
+            slot = ai::computerChoice(dry.state(), dry.state().Turn, random);
+            dry.proposeCard(dry.state().Turn, slot, MoveSource::Peer);
         }
         st.ResumeTiming();
         for (int slot : slots) {
-            flow.playCard(s.Turn, slot, false);
+            flow.proposeCard(flow.state().Turn, slot, MoveSource::Peer);
         }
         flow.collectTrick(false);
-        benchmark::DoNotOptimize(s.TrickLeader);
+        benchmark::DoNotOptimize(flow.state().TrickLeader);
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations()) * 4);
 }
@@ -90,10 +84,10 @@ BENCHMARK(BM_PlayCard);
 
 void BM_WholeDeals(benchmark::State &st)
 {
-    SeededRandom random(5);
+    std::uint64_t seed = 5;
     std::int64_t deals = 0;
     for (auto _ : st) {
-        deals += cli::simulate(100, random).deals;
+        deals += cli::simulate(100, seed++).deals;
     }
     st.counters["deals_per_second"] =
         benchmark::Counter(static_cast<double>(deals), benchmark::Counter::kIsRate);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "ai/players.h"
+#include "core/match.h"
 #include "table/sprite.h"
 #include "table/tform1.h"
 
@@ -25,13 +27,20 @@ using moravel::table::CardFlight;
 using moravel::table::Point;
 using moravel::table::TForm1;
 
-std::unique_ptr<TForm1> tableAt(int mode)
+// A table window over its own match, the match declared first so it outlives the window.
+struct Table {
+    moravel::Match match{moravel::ai::makeComputerPlayer, 1};
+    TForm1 form;
+    explicit Table(const TForm1::Options &options) : form(match, options) {}
+};
+
+std::unique_ptr<Table> tableAt(int mode)
 {
     TForm1::Options options;
     options.mode = mode;
-    options.seed = 1;
     options.flyingCards = false;
-    auto form = std::make_unique<TForm1>(options);
+    auto table = std::make_unique<Table>(options);
+    TForm1 *form = &table->form;
     form->show();
     form->startMatch(QStringLiteral("Mr.X"));
     QElapsedTimer clock;
@@ -41,14 +50,15 @@ std::unique_ptr<TForm1> tableAt(int mode)
         clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    return form;
+    return table;
 }
 
 // Restore + draw into an image of the window, the work of one frame without the
 // window system.
 void frameIntoImage(benchmark::State &st, int mode)
 {
-    auto form = tableAt(mode);
+    const auto table = tableAt(mode);
+    TForm1 *form = &table->form;
     const auto &l = form->tableLayout();
     const Point from{l.hand[4].left + 40, l.hand[4].top};
     const Point to{l.table.left + 20, l.table.top + 20};
@@ -69,7 +79,8 @@ void frameIntoImage(benchmark::State &st, int mode)
 // The same frame through the widget's own repaint and the window's backing store.
 void frameThroughWidget(benchmark::State &st, int mode)
 {
-    auto form = tableAt(mode);
+    const auto table = tableAt(mode);
+    TForm1 *form = &table->form;
     const auto &l = form->tableLayout();
     const Point from{l.hand[4].left + 40, l.hand[4].top};
     const Point to{l.table.left + 20, l.table.top + 20};

@@ -6,6 +6,8 @@
 #include "core/deck.h"
 #include "core/matchstate.h"
 
+#include <memory>
+
 namespace moravel::ai {
 
 // The computer player of each trick position. Each reads the match state for
@@ -30,5 +32,11 @@ public:
 private:
     RandomSource &m_random;
 };
+
+// The computer player of a Match's computer seats (Match::ComputerFactory).
+inline std::unique_ptr<CardChooser> makeComputerPlayer(RandomSource &random)
+{
+    return std::make_unique<ComputerPlayer>(random);
+}
 
 } // namespace moravel::ai

@@ -5,8 +5,6 @@
 #include "core/rules.h"
 #include "core/scoring.h"
 
-#include <cassert>
-
 namespace moravel {
 
 namespace {
@@ -28,9 +26,8 @@ std::string trimmedRight(std::string s)
 
 } // namespace
 
-DealFlow::DealFlow(MatchState &state, FlowListener &listener, CardChooser &computer,
-                   RandomSource &random)
-    : m_state(state), m_listener(listener), m_computer(computer), m_random(random)
+DealFlow::DealFlow(MatchState &state, CardChooser &computer, RandomSource &random)
+    : m_state(state), m_computer(computer), m_random(random)
 {}
 
 bool DealFlow::dealsHere() const
@@ -49,6 +46,8 @@ bool DealFlow::collectsHere() const
 void DealFlow::startMatch(const MatchStart &start)
 {
     MatchState &s = m_state;
+    // A network game left while it waited for a deal must not hold the next match.
+    m_waitingForDeal = false;
     s.MatchScore = {};
     s.DealNumber = 0;
     s.MatchResult = 0;
@@ -83,7 +82,7 @@ void DealFlow::receiveDeal(const Deck &deck, int firstLeader, bool leadShowsTrum
     s.LeadShowsTrumps = leadShowsTrumps;
     if (!m_waitingForDeal) {
         // A later deal opens the table itself, without the waiting step of the first.
-        m_listener.tablePrepared();
+        present(&FlowPresenter::tablePrepared);
         ++s.DealNumber;
         setTimer(false);
         openTable();
@@ -93,14 +92,14 @@ void DealFlow::receiveDeal(const Deck &deck, int firstLeader, bool leadShowsTrum
     // The ranks arrive rewritten already; the trump follows from the first
     // leader's slot 9 all the same, so a client never depends on them.
     setTrumpFromDeal(s, firstLeader);
-    m_listener.boardsChanged(BoardsReason::DealStart, partnershipOf(firstLeader));
+    present(&FlowPresenter::boardsChanged, BoardsReason::DealStart, partnershipOf(firstLeader));
     showDeal();
 }
 
 void DealFlow::beginDeal(const Deck *given, int givenLeader)
 {
     MatchState &s = m_state;
-    m_listener.tablePrepared();
+    present(&FlowPresenter::tablePrepared);
     ++s.DealNumber;
 
     if (dealsHere()) {
@@ -108,7 +107,7 @@ void DealFlow::beginDeal(const Deck *given, int givenLeader)
         dealHands(s, given ? *given : shuffledDeck(m_random));
         setTrumpFromDeal(s, leader);
         if (s.Network) {
-            m_listener.dealToSend();
+            tell(&FlowPeers::dealToSend);
         }
     }
 
@@ -117,10 +116,10 @@ void DealFlow::beginDeal(const Deck *given, int givenLeader)
         // A network client waits for the host's deal; a tournament deal comes
         // from the link. Either arrives through receiveDeal.
         m_waitingForDeal = true;
-        m_listener.waitingForDeal();
+        present(&FlowPresenter::waitingForDeal);
         return;
     }
-    m_listener.boardsChanged(BoardsReason::DealStart, partnershipOf(s.FirstLeader));
+    present(&FlowPresenter::boardsChanged, BoardsReason::DealStart, partnershipOf(s.FirstLeader));
     showDeal();
 }
 
@@ -129,12 +128,14 @@ void DealFlow::openTable()
     MatchState &s = m_state;
     s.MatchOver = false;
     s.TableLive = true;
-    m_listener.namePlatesChanged();
+    present(&FlowPresenter::namePlatesChanged);
     m_button.visible = true;
     setButton(ActionCaption::OK, !s.Network && !s.Tournament);
     setExit(false);
     if (s.Network || s.Tournament) {
-        m_listener.chatShown(s.MatchNumber == 1 && s.DealNumber == 1);
+        const bool clearHistory = s.MatchNumber == 1 && s.DealNumber == 1;
+        present(&FlowPresenter::chatShown, clearHistory);
+        tell(&FlowPeers::chatOpened, clearHistory);
     }
 }
 
@@ -156,8 +157,8 @@ void DealFlow::showDeal()
     for (int seat = 1; seat <= 4; ++seat) {
         s.HandCount[seat] = static_cast<std::uint8_t>(sortHand(s.Hands[seat], s.Trump));
     }
-    m_listener.handsDealt();
-    m_listener.trumpExposed(trumpExposure(s));
+    present(&FlowPresenter::handsDealt);
+    present(&FlowPresenter::trumpExposed, trumpExposure(s));
 
     s.TrickPos = 1;
     s.TrickLeader = static_cast<std::uint8_t>(s.FirstLeader);
@@ -172,10 +173,10 @@ void DealFlow::showDeal()
                                          (s.FirstLeader == 1 || s.FirstLeader == 3));
     }
     setButton(ActionCaption::ToBegin, enabled);
-    m_listener.sound("WTasoKo", false);
+    present(&FlowPresenter::sound, "WTasoKo", false);
     setTimer(false);
     setHelp(2);
-    m_listener.matchIndicatorChanged(s.MatchNumber, s.Tournament ? 1 : CycleLength);
+    present(&FlowPresenter::matchIndicatorChanged, s.MatchNumber, s.Tournament ? 1 : CycleLength);
 }
 
 void DealFlow::startSignal()
@@ -215,7 +216,7 @@ void DealFlow::nextDeal()
 {
     if (m_state.Tournament) {
         setButton(ActionCaption::NextRound, false);
-        m_listener.nextDealToSend();
+        tell(&FlowPeers::nextDealToSend);
         return;
     }
     setTimer(false);
@@ -237,18 +238,16 @@ void DealFlow::timerTick()
     }
 }
 
-void DealFlow::computerMove(int seat)
+MoveRefusal DealFlow::computerMove(int seat)
 {
-    const int slot = m_computer.chooseSlot(m_state, seat);
-    assert(isLegal(m_state, seat, slot));
-    playCard(seat, slot, true);
+    return proposeCard(seat, m_computer.chooseSlot(m_state, seat), MoveSource::Computer);
 }
 
 void DealFlow::playCard(int seat, int slot, bool tellOthers)
 {
     MatchState &s = m_state;
     if (tellOthers && (s.Network || s.Tournament)) {
-        m_listener.playToSend(slot);
+        tell(&FlowPeers::playToSend, slot);
     }
 
     const int pos = s.TrickPos;
@@ -269,12 +268,12 @@ void DealFlow::playCard(int seat, int slot, bool tellOthers)
     --s.HandCount[seat];
 
     if (s.Tournament) {
-        m_listener.moveClockStarted(pos == 4 ? seatOfPlaceOne(s.TourPlace) : nextSeat(seat));
+        tell(&FlowPeers::moveClockStarted, pos == 4 ? seatOfPlaceOne(s.TourPlace) : nextSeat(seat));
     }
-    m_listener.cardPlayed(seat, slot, card, pos);
+    present(&FlowPresenter::cardPlayed, seat, slot, card, pos);
     const bool jack = card == Card(Rank::Jack, s.Trump);
     const bool ten = card == Card(Rank::Ten, s.Trump);
-    m_listener.sound(jack ? "WSays20" : ten ? "WSays40" : "WHodsDo", true);
+    present(&FlowPresenter::sound, jack ? "WSays20" : ten ? "WSays40" : "WHodsDo", true);
 
     s.TrickPos = static_cast<std::uint8_t>(pos + 1);
     s.Turn = static_cast<std::uint8_t>(nextSeat(seat));
@@ -285,16 +284,17 @@ void DealFlow::playCard(int seat, int slot, bool tellOthers)
     const TrickWinner winner = trickWinner(s);
     s.PrevTrickLeader = s.TrickLeader;
     s.TrickLeader = static_cast<std::uint8_t>(winner.seat);
-    m_listener.trickDecided(winner);
+    present(&FlowPresenter::trickDecided, winner);
     creditTrick(s, winner.seat);
-    m_listener.boardsChanged(BoardsReason::TrickTaken, partnershipOf(winner.seat));
+    present(&FlowPresenter::boardsChanged, BoardsReason::TrickTaken, partnershipOf(winner.seat));
     setButton(ActionCaption::Ok, collectsHere());
 }
 
-MoveRefusal DealFlow::checkRemoteCard(int seat, int slot) const
+MoveRefusal DealFlow::checkCard(int seat, int slot, MoveSource source) const
 {
     const MatchState &s = m_state;
-    if (!s.TableLive || (s.Phase != 1 && s.Phase != 2)) {
+    const bool startsPlay = source == MoveSource::Peer && s.Phase == 1;
+    if (!s.TableLive || (s.Phase != 2 && !startsPlay)) {
         return MoveRefusal::WrongState;
     }
     if (s.Turn != seat || seat < 1 || seat > 4) {
@@ -309,15 +309,15 @@ MoveRefusal DealFlow::checkRemoteCard(int seat, int slot) const
     return MoveRefusal::None;
 }
 
-MoveRefusal DealFlow::playRemoteCard(int seat, int slot)
+MoveRefusal DealFlow::proposeCard(int seat, int slot, MoveSource source)
 {
-    if (const MoveRefusal refusal = checkRemoteCard(seat, slot); refusal != MoveRefusal::None) {
+    if (const MoveRefusal refusal = checkCard(seat, slot, source); refusal != MoveRefusal::None) {
         return refusal;
     }
     if (m_state.Phase == 1) {
         startSignal();
     }
-    playCard(seat, slot, false);
+    playCard(seat, slot, source != MoveSource::Peer);
     return MoveRefusal::None;
 }
 
@@ -328,13 +328,13 @@ bool DealFlow::collectTrick(bool announce)
         return false;
     }
     if (announce && (s.Network || s.Tournament)) {
-        m_listener.collectToSend();
+        tell(&FlowPeers::collectToSend);
     }
     if (s.Tournament) {
-        m_listener.moveClockStarted(s.TrickLeader);
+        tell(&FlowPeers::moveClockStarted, s.TrickLeader);
     }
-    m_listener.trickCollected(s.TrickLeader);
-    m_listener.namePlatesChanged();
+    present(&FlowPresenter::trickCollected, s.TrickLeader);
+    present(&FlowPresenter::namePlatesChanged);
 
     s.Turn = s.TrickLeader;
     s.TrickPos = 1;
@@ -360,9 +360,9 @@ void DealFlow::scoreFinishedDeal()
     MatchState &s = m_state;
     const DealOutcome outcome = scoreDeal(s);
     if (!outcome.sound.empty()) {
-        m_listener.sound(outcome.sound, false);
+        present(&FlowPresenter::sound, outcome.sound, false);
     }
-    m_listener.boardsChanged(BoardsReason::DealScored, 1);
+    present(&FlowPresenter::boardsChanged, BoardsReason::DealScored, 1);
     setHelp(10);
     if (s.Tournament) {
         placeClockAfterTrick();
@@ -377,23 +377,23 @@ void DealFlow::scoreFinishedDeal()
 
 void DealFlow::placeClockAfterTrick()
 {
-    m_listener.moveClockStarted(seatOfPlaceOne(m_state.TourPlace));
+    tell(&FlowPeers::moveClockStarted, seatOfPlaceOne(m_state.TourPlace));
 }
 
 void DealFlow::sumUp()
 {
     MatchState &s = m_state;
     const std::string_view sound = sumUpMatch(s);
-    m_listener.boardsChanged(BoardsReason::MatchSummed, 2);
-    m_listener.sound(sound, false);
+    present(&FlowPresenter::boardsChanged, BoardsReason::MatchSummed, 2);
+    present(&FlowPresenter::sound, sound, false);
     if (!s.Tournament) {
-        m_listener.matchSummed();
+        present(&FlowPresenter::matchSummed);
     }
     setButton(ActionCaption::SumUp, false);
     setExit(true);
     if (s.Tournament && s.TourPlace == 1) {
-        m_listener.matchResultToSend(s.MatchResult);
-        m_listener.moveClockStarted(0);
+        tell(&FlowPeers::matchResultToSend, s.MatchResult);
+        tell(&FlowPeers::moveClockStarted, 0);
     }
 }
 
@@ -402,7 +402,7 @@ void DealFlow::setButton(ActionCaption caption, bool enabled)
     const ActionButton next{caption, enabled, m_button.visible};
     if (next != m_button) {
         m_button = next;
-        m_listener.actionButtonChanged(m_button);
+        present(&FlowPresenter::actionButtonChanged, m_button);
     }
 }
 
@@ -410,7 +410,7 @@ void DealFlow::setExit(bool enabled)
 {
     if (enabled != m_exitEnabled) {
         m_exitEnabled = enabled;
-        m_listener.exitButtonChanged(enabled);
+        present(&FlowPresenter::exitButtonChanged, enabled);
     }
 }
 
@@ -418,7 +418,7 @@ void DealFlow::setTimer(bool running)
 {
     if (running != m_timerRunning) {
         m_timerRunning = running;
-        m_listener.playTimerChanged(running);
+        present(&FlowPresenter::playTimerChanged, running);
     }
 }
 
@@ -426,7 +426,7 @@ void DealFlow::setHelp(int topic)
 {
     if (topic != m_helpTopic) {
         m_helpTopic = topic;
-        m_listener.helpTopicChanged(topic);
+        present(&FlowPresenter::helpTopicChanged, topic);
     }
 }
 

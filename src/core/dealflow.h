@@ -27,13 +27,23 @@ struct MatchStart {
 
 enum class MoveRefusal { None, WrongState, NotSeatsTurn, EmptySlot, Illegal };
 
+// Where a proposed card comes from. A peer's first card in phase 1 is also the
+// start signal; this machine's cards (the player's click, the computer's choice)
+// are due only once play has started, and go on to the peers.
+enum class MoveSource { Local, Computer, Peer };
+
 // Drives a match from its first deal to its summary. Every card, whoever played
-// it, goes through playCard; the flow is synchronous and reports what happened
-// through the listener in the order it is to be shown.
+// it, goes through proposeCard; the flow is synchronous and reports what happened
+// in the order it is to be shown to the presenter and what the peers must hear
+// to the peers, either of which may be absent.
 class DealFlow {
 public:
-    DealFlow(MatchState &state, FlowListener &listener, CardChooser &computer,
-             RandomSource &random);
+    DealFlow(MatchState &state, CardChooser &computer, RandomSource &random);
+
+    void setPresenter(FlowPresenter *presenter) { m_presenter = presenter; }
+    void setPeers(FlowPeers *peers) { m_peers = peers; }
+    FlowPresenter *presenter() const { return m_presenter; }
+    FlowPeers *peers() const { return m_peers; }
 
     // A new match for the local player, then its first deal.
     void startMatch(const MatchStart &start);
@@ -50,18 +60,17 @@ public:
     void pressActionButton();
     // The play timer: lets a computer seat play when the rules give it the turn.
     void timerTick();
-    // Plays the computer's card for `seat` at once (headless drivers, all-computer play).
-    void computerMove(int seat);
+    // Proposes the computer's card for `seat` at once (headless drivers,
+    // all-computer play); a chooser's wrong card is refused like any other.
+    MoveRefusal computerMove(int seat);
 
-    // The one play operation. Trusts its caller: slot holds a card of `seat`.
-    void playCard(int seat, int slot, bool tellOthers);
-    // The checked entry for moves from peers: refused without any change unless it
-    // is `seat`'s turn and the slot holds a legal card. A first card in phase 1
-    // acts as the start signal.
-    MoveRefusal playRemoteCard(int seat, int slot);
-    // What playRemoteCard would answer, without playing: a relay checks a move
+    // The one way to play a card: refused without any change unless play is at
+    // a stage that takes a card from `source`, it is `seat`'s turn and the slot
+    // holds a legal card.
+    MoveRefusal proposeCard(int seat, int slot, MoveSource source);
+    // What proposeCard would answer, without playing: a relay checks a move
     // before passing it on.
-    MoveRefusal checkRemoteCard(int seat, int slot) const;
+    MoveRefusal checkCard(int seat, int slot, MoveSource source) const;
     // A collect from a peer (or the local button when `announce`).
     bool collectTrick(bool announce);
 
@@ -72,6 +81,20 @@ public:
     bool waitingForDeal() const { return m_waitingForDeal; }
 
 private:
+    // Trusts its caller: slot holds a legal card of `seat`, whose turn it is.
+    void playCard(int seat, int slot, bool tellOthers);
+    template <typename F, typename... Args> void present(F event, const Args &...args)
+    {
+        if (m_presenter) {
+            (m_presenter->*event)(args...);
+        }
+    }
+    template <typename F, typename... Args> void tell(F event, const Args &...args)
+    {
+        if (m_peers) {
+            (m_peers->*event)(args...);
+        }
+    }
     bool dealsHere() const;
     bool collectsHere() const;
     void beginDeal(const Deck *given, int givenLeader);
@@ -88,9 +111,10 @@ private:
     void placeClockAfterTrick();
 
     MatchState &m_state;
-    FlowListener &m_listener;
     CardChooser &m_computer;
     RandomSource &m_random;
+    FlowPresenter *m_presenter = nullptr;
+    FlowPeers *m_peers = nullptr;
     ActionButton m_button;
     bool m_exitEnabled = false;
     bool m_timerRunning = false;

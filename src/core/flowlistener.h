@@ -24,13 +24,13 @@ struct ActionButton {
 // (highlighted at a deal start, marked as the taker after a trick).
 enum class BoardsReason { DealStart, TrickTaken, DealScored, MatchSummed };
 
-// Ordered presentation events of the deal flow. The flow has already changed the
-// state when an event arrives; a window plays the events through one queue (the
-// card flies, then its sound plays, then the next event), a headless driver may
-// ignore them all.
-class FlowListener {
+// What the table shows of the deal flow: ordered presentation events. The flow
+// has already changed the state when an event arrives; a window plays the events
+// through one queue (the card flies, then its sound plays, then the next event),
+// a headless driver may ignore them all.
+class FlowPresenter {
 public:
-    virtual ~FlowListener() = default;
+    virtual ~FlowPresenter() = default;
 
     virtual void tablePrepared() {}
     virtual void waitingForDeal() {}
@@ -52,14 +52,23 @@ public:
     virtual void matchIndicatorChanged(int /*matchNumber*/, int /*ofMatches*/) {}
     virtual void chatShown(bool /*clearHistory*/) {}
     virtual void matchSummed() {}
+};
 
-    // Messages for the peers of a network or tournament game.
+// What the deal flow tells the peers of a network or tournament game: this
+// machine's moves, collects and deals. Only the flow's own decisions come here;
+// a move that arrived from a peer is not sent back.
+class FlowPeers {
+public:
+    virtual ~FlowPeers() = default;
+
     virtual void dealToSend() {}
     virtual void playToSend(int /*slot*/) {}
     virtual void collectToSend() {}
     virtual void nextDealToSend() {}
     virtual void matchResultToSend(int /*result*/) {}
-
+    // The chat with the peers opens for a deal; `clearHistory` at the first deal
+    // of the first match.
+    virtual void chatOpened(bool /*clearHistory*/) {}
     // Tournament move clocks: `seat` 0 stops them all.
     virtual void moveClockStarted(int /*seat*/) {}
 };

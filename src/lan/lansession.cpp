@@ -73,12 +73,15 @@ struct LanSession::Connection {
     bool lost = false;
 };
 
-LanSession::LanSession(MatchState &state, QObject *parent)
-    : QObject(parent), m_state(state), m_chatGapMs(PacedWriter::ChatGapMs)
-{}
+LanSession::LanSession(Match &match, QObject *parent)
+    : QObject(parent), m_match(match), m_state(match.state()), m_chatGapMs(PacedWriter::ChatGapMs)
+{
+    m_match.setPeers(this);
+}
 
 LanSession::~LanSession()
 {
+    detachFromMatch();
     // Sockets die with the session; their last signals must not reach it.
     for (const ConnectionPtr &c : m_connections) {
         if (c->socket) {
@@ -203,7 +206,7 @@ bool LanSession::canStart() const
 
 bool LanSession::startMatch()
 {
-    if (!canStart() || !m_flow) {
+    if (!canStart()) {
         return false;
     }
     m_state.Network = true;
@@ -211,7 +214,7 @@ bool LanSession::startMatch()
     m_state.NetRole = HostNumber;
     m_state.RemoteCount = m_joinerCount;
     storeSeatNames(m_names);
-    m_flow->startMatch(m_matchStart); // the deal goes out through dealToSend
+    m_match.startMatch(m_matchStart); // the deal goes out through dealToSend
     return true;
 }
 
@@ -226,6 +229,7 @@ void LanSession::cancel()
 void LanSession::leave()
 {
     m_ended = true;
+    detachFromMatch();
     m_closedSignalled = false; // whoever leaves hears closed(), even if the peers went first
     closeAll(true);
     setChatEnabled();
@@ -320,7 +324,7 @@ void LanSession::handleOnJoiner(const MessageReader::Item &item)
             } else if constexpr (std::is_same_v<T, Move>) {
                 takeMove(m);
             } else if constexpr (std::is_same_v<T, TrickClosed>) {
-                if (!m_dealReceived || !m_flow->collectTrick(false)) {
+                if (!m_dealReceived || !m_match.collectTrick(false)) {
                     violation(QStringLiteral("trick closed while no trick is complete"));
                 }
             } else if constexpr (std::is_same_v<T, Chat>) {
@@ -364,11 +368,12 @@ void LanSession::hostMove(const ConnectionPtr &c, const Move &move)
     // The seat is the connection's, whatever number the message claims; the move
     // is checked before it reaches anyone.
     const int seat = hostSeatOfRole(c->number);
-    if (m_phase != LinkPhase::Dealt || !m_flow) {
+    if (m_phase != LinkPhase::Dealt) {
         violation(QStringLiteral("move from joiner %1 before the deal").arg(c->number));
         return;
     }
-    if (const MoveRefusal r = m_flow->checkRemoteCard(seat, move.slot); r != MoveRefusal::None) {
+    if (const MoveRefusal r = m_match.checkCard(seat, move.slot, MoveSource::Peer);
+        r != MoveRefusal::None) {
         violation(QStringLiteral("move of joiner %1, slot %2: %3")
                       .arg(c->number)
                       .arg(move.slot)
@@ -376,7 +381,7 @@ void LanSession::hostMove(const ConnectionPtr &c, const Move &move)
         return;
     }
     sendToJoiners(moveMessage(move.slot, c->number), c->number);
-    m_flow->playRemoteCard(seat, move.slot);
+    m_match.proposeCard(seat, move.slot, MoveSource::Peer);
 }
 
 void LanSession::hostChat(const ConnectionPtr &c, const Chat &chat)
@@ -390,7 +395,7 @@ void LanSession::hostChat(const ConnectionPtr &c, const Chat &chat)
 
 void LanSession::takeAcceptance(const Accepted &acceptance)
 {
-    if (m_phase != LinkPhase::Waiting || m_number != 2 || !m_flow) {
+    if (m_phase != LinkPhase::Waiting || m_number != 2) {
         return;
     }
     m_number = acceptance.number;
@@ -403,7 +408,7 @@ void LanSession::takeAcceptance(const Accepted &acceptance)
     storeSeatNames(acceptance.names);
     emit accepted(m_number);
     if (!m_ended) {
-        m_flow->startMatch(m_matchStart); // waits for the host's deal
+        m_match.startMatch(m_matchStart); // waits for the host's deal
     }
 }
 
@@ -418,8 +423,8 @@ void LanSession::takePlayers(const PlayersJoined &players)
     m_state.RemoteCount = m_joinerCount;
     storeSeatNames(players.names);
     emit seatNamesChanged();
-    if (presenter()) {
-        presenter()->namePlatesChanged();
+    if (FlowPresenter *presenter = m_match.presenter()) {
+        presenter->namePlatesChanged();
     }
 }
 
@@ -430,13 +435,13 @@ void LanSession::takeDeal(const DealData &deal)
         return;
     }
     const bool due =
-        m_flow->waitingForDeal() || (m_state.Phase == 2 && m_state.Turn == TurnState::DealScored);
+        m_match.waitingForDeal() || (m_state.Phase == 2 && m_state.Turn == TurnState::DealScored);
     if (!due) {
         violation(QStringLiteral("deal while the previous one is not finished"));
         return;
     }
     m_dealReceived = true;
-    m_flow->receiveDeal(deckForJoiner(deal.deck, m_number),
+    m_match.receiveDeal(deckForJoiner(deal.deck, m_number),
                         hostSeatToClient(deal.firstLeader, m_number), deal.leadShowsTrumps);
     setChatEnabled();
 }
@@ -460,8 +465,8 @@ void LanSession::takeMove(const Move &move)
     } else if (move.sender != m_number && move.sender - 2 <= m_joinerCount) {
         seat = hostSeatToClient(hostSeatOfRole(move.sender), m_number);
     }
-    const MoveRefusal r =
-        seat == 0 ? MoveRefusal::NotSeatsTurn : m_flow->playRemoteCard(seat, move.slot);
+    const MoveRefusal r = seat == 0 ? MoveRefusal::NotSeatsTurn
+                                    : m_match.proposeCard(seat, move.slot, MoveSource::Peer);
     if (r != MoveRefusal::None) {
         violation(QStringLiteral("move of player %1, slot %2: %3")
                       .arg(move.sender)
@@ -474,7 +479,6 @@ void LanSession::takeMove(const Move &move)
 
 void LanSession::dealToSend()
 {
-    ListenerTee::dealToSend();
     if (m_number != HostNumber) {
         return;
     }
@@ -486,7 +490,6 @@ void LanSession::dealToSend()
 
 void LanSession::playToSend(int slot)
 {
-    ListenerTee::playToSend(slot);
     if (m_number == HostNumber) {
         sendToJoiners(moveMessage(slot, HostNumber));
     } else if (const ConnectionPtr c = hostConnection()) {
@@ -496,15 +499,13 @@ void LanSession::playToSend(int slot)
 
 void LanSession::collectToSend()
 {
-    ListenerTee::collectToSend();
     if (m_number == HostNumber) {
         sendToJoiners(trickClosedMessage());
     }
 }
 
-void LanSession::chatShown(bool clearHistory)
+void LanSession::chatOpened(bool clearHistory)
 {
-    ListenerTee::chatShown(clearHistory);
     if (clearHistory) {
         m_chat.clear();
         emit chatChanged();
@@ -530,9 +531,24 @@ void LanSession::sendChat(const QString &text)
 
 void LanSession::showChat(int sender, const QString &text)
 {
-    ListenerTee::sound("WToMenK", false);
+    presentSound("WToMenK");
     m_chat.add(sender, text);
     emit chatChanged();
+}
+
+void LanSession::presentSound(std::string_view name)
+{
+    if (FlowPresenter *presenter = m_attached ? m_match.presenter() : nullptr) {
+        presenter->sound(name, false);
+    }
+}
+
+void LanSession::detachFromMatch()
+{
+    if (m_attached && m_match.peers() == this) {
+        m_match.setPeers(nullptr);
+    }
+    m_attached = false;
 }
 
 void LanSession::sendTo(const ConnectionPtr &c, const QByteArray &bytes, bool chat)
@@ -659,7 +675,7 @@ void LanSession::fail(LanFailure failure, const QString &detail)
         return;
     }
     m_ended = true;
-    ListenerTee::sound("WWrongs", false);
+    presentSound("WWrongs");
     if (m_number == HostNumber) {
         // The remaining joiners hear of it before their connections close.
         for (const ConnectionPtr &c : joiners()) {

@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
-#include "core/dealflow.h"
-#include "core/matchstate.h"
+#include "core/flowlistener.h"
+#include "core/match.h"
 #include "lan/chatpanel.h"
-#include "lan/listenertee.h"
 #include "lan/messagereader.h"
 
 #include <QHostAddress>
@@ -38,18 +37,17 @@ inline constexpr std::array<int, 3> DisconnectTextRows{112, 101, 102};
 inline constexpr int NoGameText = 400;
 
 // One machine's side of a LAN game: the host's listening socket and its joiners,
-// or a joiner's connection to the host. It drives the deal flow with what arrives
-// (the host's deal, moves through DealFlow::playRemoteCard, collects) and sends
-// what the flow announces. The flow is built over the session as its listener;
-// every flow event goes on to the presenter. Knows no windows: the waiting
+// or a joiner's connection to the host. It drives the match with what arrives
+// (the host's deal, moves through Match::proposeCard, collects) and, as the
+// match's peers, sends what the match announces. Knows no windows: the waiting
 // dialog, the table and the bots all drive it through this interface.
-class LanSession : public QObject, public ListenerTee {
+class LanSession : public QObject, public FlowPeers {
     Q_OBJECT
 public:
-    explicit LanSession(MatchState &state, QObject *parent = nullptr);
+    // Becomes the peers of `match` until it leaves; the match outlives the session.
+    explicit LanSession(Match &match, QObject *parent = nullptr);
     ~LanSession() override;
 
-    void attachFlow(DealFlow &flow) { m_flow = &flow; }
     // The local player's name; the wire carries its first four characters.
     void setPlayerName(const QString &name);
     // Match number, score and rating from the records for the match this machine starts.
@@ -86,11 +84,11 @@ public:
     bool ended() const { return m_ended; }
     const ChatPanel &chatPanel() const { return m_chat; }
 
-    // The flow's announcements become messages.
+    // The match's announcements become messages.
     void dealToSend() override;
     void playToSend(int slot) override;
     void collectToSend() override;
-    void chatShown(bool clearHistory) override;
+    void chatOpened(bool clearHistory) override;
 
 Q_SIGNALS:
     // Host: a hello was accepted; the waiting dialog shows the new count.
@@ -127,6 +125,9 @@ private:
     void takeDeal(const DealData &deal);
     void takeMove(const Move &move);
     void showChat(int sender, const QString &text);
+    void presentSound(std::string_view name);
+    // The match no longer hears from or reaches this session.
+    void detachFromMatch();
 
     // Host: to every accepted joiner except `except` (0: to all).
     void sendToJoiners(const QByteArray &bytes, int except = 0, bool chat = false);
@@ -144,8 +145,9 @@ private:
     void purgeLater();
     void checkClosed();
 
+    Match &m_match;
     MatchState &m_state;
-    DealFlow *m_flow = nullptr;
+    bool m_attached = true;
     MatchStart m_matchStart;
     QString m_name;
     QPointer<QTcpServer> m_server;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "shell/gamewindow.h"
 
+#include "ai/players.h"
+#include "core/match.h"
 #include "history/hisstr.h"
 #include "history/historyfolder.h"
 #include "lan/chatpanelwidget.h"
@@ -46,7 +48,6 @@ QString quotedPath(const QString &path)
 GameWindow::GameWindow(Options options) : m_options(std::move(options))
 {
     TableOptions tableOptions;
-    tableOptions.seed = m_options.seed;
     // Packs beside the program folder in use come first, then the standard places.
     tableOptions.packFolders = {m_options.folder.path(), m_options.folder.parentPath()};
     for (const QString &folder : resources::defaultPackFolders()) {
@@ -54,7 +55,8 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
             tableOptions.packFolders << folder;
         }
     }
-    m_form = std::make_unique<TForm1>(tableOptions);
+    m_match = std::make_unique<Match>(ai::makeComputerPlayer, m_options.seed);
+    m_form = std::make_unique<TForm1>(*m_match, tableOptions);
     m_form->installEventFilter(this);
 
     m_intro = new IntroView(m_form.get());
@@ -100,7 +102,7 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 
 GameWindow::~GameWindow()
 {
-    // The sessions read and write the table's match state.
+    // The sessions drive the match, which goes last.
     m_session.reset();
     for (const QPointer<lan::LanSession> &session : m_leaving) {
         delete session.data();
@@ -389,25 +391,22 @@ void GameWindow::memberRowClicked(int source)
 
 void GameWindow::startNetworkMatch(int source)
 {
-    // A session from the last game may still be saying goodbye over the flow
-    // about to be replaced.
+    // A session from the last game may still be saying goodbye; the match is
+    // about to be driven by the new one.
     for (const QPointer<lan::LanSession> &session : m_leaving) {
         delete session.data();
     }
     m_leaving.clear();
 
-    m_session = std::make_unique<lan::LanSession>(m_form->networkState());
+    m_form->prepareNetworkMatch(static_cast<PlayerSource>(source));
+    m_session = std::make_unique<lan::LanSession>(*m_match);
     lan::LanSession &session = *m_session;
-    DealFlow &flow = m_form->beginNetworkFlow(session, static_cast<PlayerSource>(source));
-    session.attachFlow(flow);
-    session.setPresenter(&m_form->presenter());
 
     const auto setup =
         lan::runNetworkSetup(m_form.get(), club(), m_settings, source, session, m_networkOptions);
     writeSettings(); // the address, port and name last used
     if (!setup) {
         m_session.reset();
-        m_form->endNetworkFlow();
         return;
     }
     m_player = setup->player;
@@ -418,8 +417,8 @@ void GameWindow::startNetworkMatch(int source)
     connect(&session, &lan::LanSession::failed, this,
             [this](lan::LanFailure failure, const QString &) { networkFailed(failure); });
     connect(&session, &lan::LanSession::seatNamesChanged, this,
-            [this] { m_form->presenter().namePlatesChanged(); });
-    m_form->presenter().namePlatesChanged();
+            [this] { m_form->seatNamesChanged(); });
+    m_form->seatNamesChanged();
 
     m_chat = new lan::ChatPanelWidget(m_form.get());
     m_chat->setObjectName(QStringLiteral("ChatPanel"));
@@ -484,13 +483,11 @@ void GameWindow::endNetworkGame()
         m_chat = nullptr;
     }
     m_form->setAllHandsShown(false);
-    m_form->endNetworkFlow();
     if (!m_session) {
         return;
     }
     lan::LanSession *session = m_session.release();
     session->disconnect(this);
-    session->setPresenter(nullptr);
     m_leaving.emplace_back(session);
     connect(session, &lan::LanSession::closed, session, &QObject::deleteLater);
     session->leave();

@@ -21,6 +21,10 @@
 
 class QAction;
 
+namespace moravel {
+class Match;
+}
+
 namespace moravel::lan {
 class ChatPanelWidget;
 class LanSession;
@@ -118,6 +122,8 @@ private:
     std::unique_ptr<records::SettingsFile> m_settingsFile;
     std::unique_ptr<records::ClubFile> m_computerClub;
     std::unique_ptr<records::ClubFile> m_networkClub;
+    // The one match the table presents and a network session drives; outlives both.
+    std::unique_ptr<Match> m_match;
     std::unique_ptr<TForm1> m_form;
     QPointer<MainMenu> m_menu;
     QPointer<IntroView> m_intro;

@@ -4,10 +4,8 @@
 
 // moc cannot parse the C++20 standard headers these pull in; it needs none of them.
 #ifndef Q_MOC_RUN
-#include "ai/players.h"
-#include "core/dealflow.h"
-#include "core/deck.h"
 #include "core/flowlistener.h"
+#include "core/match.h"
 #include "core/matchstate.h"
 #include "table/flightpath.h"
 #include "table/layout.h"
@@ -43,15 +41,14 @@ struct TableOptions {
     bool flyingCards = true;
     bool ownCursors = true;
     bool leadShowsTrumps = false;
-    std::optional<std::uint64_t> seed; // a reproducible shuffle
     // Where the picture packs are looked for; empty: the standard folders.
     QStringList packFolders;
 };
 
-// The main window with its painted table. It owns the match state and plays the
-// deal flow's events through one presentation queue; every seat's card, the
-// click of seat 4 and the computer's choice alike, goes through the flow.
-class TForm1 : public QWidget, private FlowListener {
+// The main window with its painted table. It presents a match that it does not
+// own: the match's events play through one presentation queue, and the player's
+// clicks go to the match as proposals like every other seat's cards.
+class TForm1 : public QWidget, private FlowPresenter {
     Q_OBJECT
 public:
     using Options = TableOptions;
@@ -64,7 +61,8 @@ public:
     // without the voice pack.
     using VoiceHook = std::function<void(Card card, const QString &voiceLanguage)>;
 
-    explicit TForm1(const Options &options = {}, QWidget *parent = nullptr);
+    // Presents `match` from now on; the match outlives the window.
+    explicit TForm1(Match &match, const Options &options = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Sizes the window for mode 1..5 and lays the table out again.
@@ -92,19 +90,13 @@ public:
     void setFlyingCards(bool on) { m_options.flyingCards = on; }
     void setOwnCursors(bool on) { m_cursors.setOwnCursors(on); }
 
-    const MatchState &state() const { return m_state; }
+    const MatchState &state() const { return m_match.state(); }
 
-    // A network game: the link stands between the flow and the table. The table's
-    // own flow rests meanwhile; the returned flow reports to `link`, which passes
-    // everything on to presenter(). Stays until the next network game, so a link
-    // still winding down never holds a dead flow.
-    DealFlow &beginNetworkFlow(FlowListener &link, PlayerSource source);
-    // Back to the table's own flow for the next local match.
-    void endNetworkFlow() { m_useNetworkFlow = false; }
-    bool networkFlowActive() const { return m_useNetworkFlow; }
-    // The state the link reads and writes (seat names, the received deal).
-    MatchState &networkState() { return m_state; }
-    FlowListener &presenter() { return *this; }
+    // A network game about to be set up: the player's record and the window's
+    // "Leading shows all trumps" go to the match that the link will drive.
+    void prepareNetworkMatch(PlayerSource source);
+    // The seat names changed outside the match's flow (a peer joined).
+    void seatNamesChanged() { namePlatesChanged(); }
     // The hidden display of every hand, face up.
     void setAllHandsShown(bool shown);
     const TableLayout &tableLayout() const { return m_layout; }
@@ -155,7 +147,8 @@ private:
         std::vector<int> positions;
     };
 
-    // FlowListener: each event becomes one step of the presentation queue.
+    // Presenting (tablepresenter.cpp). FlowPresenter: each event becomes one step
+    // of the presentation queue.
     void tablePrepared() override;
     void waitingForDeal() override;
     void handsDealt() override;
@@ -172,18 +165,25 @@ private:
     void matchIndicatorChanged(int matchNumber, int ofMatches) override;
     void chatShown(bool clearHistory) override;
     void matchSummed() override;
+    void applyActionButton();
+    void playSound(const QString &name, bool waitToEnd, std::function<void()> done);
+    void speakCard(Card card);
 
-    // Handlers of the table's surfaces.
-    void ImageCards4MouseMove(int x);
-    void ImageCards4MouseUp(Qt::MouseButton button, int x);
-    void ImageCardsMouseUp(int seat, Qt::MouseButton button, int x);
-    void ImageStolMouseUp(Qt::MouseButton button, QPoint inTable);
-    void FormMouseMove(QPoint pos);
-    void Button7Click();
-    void Button8Click();
-    void Timer1Timer();
+    // Input (tableinput.cpp): the handlers of the table's surfaces.
+    void onOwnHandHovered(int x);
+    void onOwnHandClicked(Qt::MouseButton button, int x);
+    void onOtherHandClicked(int seat, Qt::MouseButton button, int x);
+    void onTableClicked(Qt::MouseButton button, QPoint inTable);
+    // The pop-up menu's attachment and the indicator's hint follow the pointer.
+    void trackPointer(QPoint pos);
+    void onActionButtonClicked();
+    void onExitButtonClicked();
+    void onPlayTimer();
+    void updateHandCursor();
+    int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
 
-    // Drawing into the table picture; each marks only its own area for repaint.
+    // Drawing (tabledrawing.cpp) into the table picture; each marks only its own
+    // area for repaint.
     void relayout();
     void repaintAll();
     void paintBackground(QPainter &p, const QRect &r) const;
@@ -195,28 +195,12 @@ private:
     void clearTable();
     void drawChatArea();
     void setHandView(int seat, const MatchState &s);
-    void applyActionButton();
-
-    void playSound(const QString &name, bool waitToEnd, std::function<void()> done);
-    void speakCard(Card card);
     void flyCards(std::vector<Point> from, std::vector<Point> to, std::vector<Card> cards,
                   std::function<void()> landed);
-    void updateHandCursor();
-    DealFlow &flow() { return m_useNetworkFlow && m_networkFlow ? *m_networkFlow : m_flow; }
-    const DealFlow &flow() const
-    {
-        return m_useNetworkFlow && m_networkFlow ? *m_networkFlow : m_flow;
-    }
-    int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
     QSize cardSize() const { return QSize(m_layout.card.width, m_layout.card.height); }
 
+    Match &m_match;
     Options m_options;
-    MatchState m_state;
-    SeededRandom m_random;
-    ai::ComputerPlayer m_computer;
-    DealFlow m_flow;
-    std::unique_ptr<DealFlow> m_networkFlow;
-    bool m_useNetworkFlow = false;
     PresentationQueue m_queue;
     FlightPacer m_pacer;
     TableArt m_art;
@@ -241,12 +225,12 @@ private:
     bool m_chatShown = false;
     bool m_waitingText = false;
 
-    QAbstractButton *m_button7 = nullptr;
-    QAbstractButton *m_button8 = nullptr;
+    QAbstractButton *m_button7 = nullptr; // "Button7": the action button under the table
+    QAbstractButton *m_button8 = nullptr; // "Button8": "Exit to menu" once the match is summed
     ActionButton m_actionButton;
     bool m_exitEnabled = false;
-    QTimer m_timer1;
-    QMenu *m_popup = nullptr;
+    QTimer m_timer1;          // "Timer1": the play timer that lets computer seats move
+    QMenu *m_popup = nullptr; // "PopupMenu1": the window's right-click menu
     bool m_popupAttached = true;
     bool m_overIndicator = false;
     QPoint m_mouse{-1, -1};

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/players.h"
-#include "core/dealflow.h"
+#include "core/match.h"
 #include "core/rules.h"
 #include "support/cards.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace moravel {
 namespace {
 
-// Keeps the presentation events as short lines, to check their order.
-class EventLog final : public FlowListener {
+// Keeps the presentation events and the messages for the peers as short lines,
+// to check their order.
+class EventLog final : public FlowPresenter, public FlowPeers {
 public:
     std::vector<std::string> events;
 
@@ -51,18 +54,23 @@ public:
 };
 
 struct Table {
-    MatchState state;
+    Match flow{ai::makeComputerPlayer, 7};
+    MatchState &state = flow.state();
     EventLog log;
-    SeededRandom random{7};
-    ai::ComputerPlayer computer{random};
-    DealFlow flow{state, log, computer, random};
+    SeededRandom random{8}; // the test's own choices
+
+    Table()
+    {
+        flow.setPresenter(&log);
+        flow.setPeers(&log);
+    }
 
     // Plays out whatever the computer seats and seat 4 (by the computer player) do
     // until the flow needs the action button.
     void playUntilButton()
     {
         for (int guard = 0; guard < 100 && state.Phase == 2 && state.Turn <= 4; ++guard) {
-            flow.computerMove(state.Turn);
+            ASSERT_EQ(flow.computerMove(state.Turn), MoveRefusal::None);
         }
     }
 };
@@ -129,7 +137,7 @@ TEST(DealFlow, CardReachesTheTableThenItsSoundThenTheTurnPasses)
     t.flow.pressActionButton();
     t.log.events.clear();
     const Card led = t.state.Hands[4][3].card;
-    t.flow.playCard(4, 3, true);
+    ASSERT_EQ(t.flow.proposeCard(4, 3, MoveSource::Local), MoveRefusal::None);
     const bool trumpHonour =
         led == Card(Rank::Jack, t.state.Trump) || led == Card(Rank::Ten, t.state.Trump);
     ASSERT_EQ(t.log.events.size(), 2u);
@@ -160,7 +168,7 @@ TEST(DealFlow, TrumpJackAndTenHaveTheirOwnSounds)
                 if (t.state.Hands[seat][k].card == wanted) {
                     t.state.Turn = static_cast<std::uint8_t>(seat);
                     t.state.TrickLeader = static_cast<std::uint8_t>(seat);
-                    t.flow.playCard(seat, k, false);
+                    ASSERT_EQ(t.flow.proposeCard(seat, k, MoveSource::Peer), MoveRefusal::None);
                 }
             }
         }
@@ -277,11 +285,11 @@ TEST(DealFlow, ClientNeverCollectsAndSendsItsOwnCardsOnly)
     ASSERT_EQ(t.state.Phase, 2);
     t.log.events.clear();
     const int own = ai::computerChoice(t.state, 4, t.random);
-    t.flow.playCard(4, own, true);
+    ASSERT_EQ(t.flow.proposeCard(4, own, MoveSource::Local), MoveRefusal::None);
     EXPECT_EQ(t.log.events.front(), "send " + std::to_string(own));
     for (int seat = 1; seat <= 3; ++seat) {
         const int slot = ai::computerChoice(t.state, seat, t.random);
-        ASSERT_EQ(t.flow.playRemoteCard(seat, slot), MoveRefusal::None);
+        ASSERT_EQ(t.flow.proposeCard(seat, slot, MoveSource::Peer), MoveRefusal::None);
     }
     EXPECT_EQ(t.state.Turn, TurnState::TrickComplete);
     EXPECT_FALSE(t.flow.actionButton().enabled) << "the host collects";
@@ -309,7 +317,8 @@ TEST(DealFlow, ClientsLaterDealsOpenTheTableLikeTheFirst)
             ASSERT_TRUE(t.flow.collectTrick(false));
         } else {
             const int seat = t.state.Turn;
-            ASSERT_EQ(t.flow.playRemoteCard(seat, ai::computerChoice(t.state, seat, random)),
+            ASSERT_EQ(t.flow.proposeCard(seat, ai::computerChoice(t.state, seat, random),
+                                         MoveSource::Peer),
                       MoveRefusal::None);
         }
     }
@@ -336,14 +345,14 @@ TEST(DealFlow, RemoteMovesAreCheckedAndRefusedWithoutChange)
     ASSERT_EQ(t.state.Turn, 1);
 
     const MatchState before = t.state;
-    EXPECT_EQ(t.flow.playRemoteCard(2, 1), MoveRefusal::NotSeatsTurn);
-    EXPECT_EQ(t.flow.playRemoteCard(1, 0), MoveRefusal::EmptySlot);
-    EXPECT_EQ(t.flow.playRemoteCard(1, 10), MoveRefusal::EmptySlot);
-    EXPECT_EQ(t.flow.playRemoteCard(7, 1), MoveRefusal::NotSeatsTurn);
+    EXPECT_EQ(t.flow.proposeCard(2, 1, MoveSource::Peer), MoveRefusal::NotSeatsTurn);
+    EXPECT_EQ(t.flow.proposeCard(1, 0, MoveSource::Peer), MoveRefusal::EmptySlot);
+    EXPECT_EQ(t.flow.proposeCard(1, 10, MoveSource::Peer), MoveRefusal::EmptySlot);
+    EXPECT_EQ(t.flow.proposeCard(7, 1, MoveSource::Peer), MoveRefusal::NotSeatsTurn);
     EXPECT_TRUE(t.state == before);
 
     // A first card in phase 1 is also the start signal.
-    ASSERT_EQ(t.flow.playRemoteCard(1, 1), MoveRefusal::None);
+    ASSERT_EQ(t.flow.proposeCard(1, 1, MoveSource::Peer), MoveRefusal::None);
     EXPECT_EQ(t.state.Phase, 2);
     EXPECT_EQ(t.state.Turn, 2);
 
@@ -351,12 +360,120 @@ TEST(DealFlow, RemoteMovesAreCheckedAndRefusedWithoutChange)
     const MatchState mid = t.state;
     for (int k = 1; k <= 9; ++k) {
         if (!t.state.Hands[2][k].isEmpty() && !isLegal(t.state, 2, k)) {
-            EXPECT_EQ(t.flow.playRemoteCard(2, k), MoveRefusal::Illegal);
+            EXPECT_EQ(t.flow.proposeCard(2, k, MoveSource::Peer), MoveRefusal::Illegal);
         }
     }
     EXPECT_TRUE(t.state == mid);
     const int legal = ai::computerChoice(t.state, 2, t.random);
-    EXPECT_EQ(t.flow.playRemoteCard(2, legal), MoveRefusal::None);
+    EXPECT_EQ(t.flow.proposeCard(2, legal, MoveSource::Peer), MoveRefusal::None);
+}
+
+// A computer player that offers a given slot when told to, the right card otherwise.
+class SteerableComputer final : public CardChooser {
+public:
+    explicit SteerableComputer(RandomSource &random) : m_random(random) {}
+    int chooseSlot(const MatchState &state, int seat) override
+    {
+        return forced ? *forced : ai::computerChoice(state, seat, m_random);
+    }
+    std::optional<int> forced;
+
+private:
+    RandomSource &m_random;
+};
+
+TEST(Match, EverySourceIsRefusedAWrongCardAndNothingChanges)
+{
+    SteerableComputer *computer = nullptr;
+    Match match(
+        [&](RandomSource &random) {
+            auto made = std::make_unique<SteerableComputer>(random);
+            computer = made.get();
+            return made;
+        },
+        3);
+    EventLog log;
+    match.setPresenter(&log);
+    match.setPeers(&log);
+    const MatchState &s = match.state();
+    const auto propose = [&](MoveSource source, int seat, int slot) {
+        if (source != MoveSource::Computer) {
+            return match.proposeCard(seat, slot, source);
+        }
+        computer->forced = slot;
+        const MoveRefusal refusal = match.computerMove(seat);
+        computer->forced.reset();
+        return refusal;
+    };
+    const auto illegalSlotOf = [&](int seat) {
+        for (int k = 1; s.TrickPos > 1 && k <= s.HandCount[seat]; ++k) {
+            if (!isLegal(s, seat, k)) {
+                return k;
+            }
+        }
+        return 0;
+    };
+
+    // Before the start signal only a peer's card (which is the signal) is due.
+    match.startMatch({"Mr.X", 2, 0, 0}); // seat 1 leads
+    ASSERT_EQ(s.Phase, 1);
+    for (const MoveSource source : {MoveSource::Local, MoveSource::Computer}) {
+        const MatchState before = s;
+        log.events.clear();
+        EXPECT_EQ(propose(source, 1, 1), MoveRefusal::WrongState);
+        EXPECT_TRUE(s == before);
+        EXPECT_TRUE(log.events.empty());
+    }
+
+    // A computer seat to follow that holds a card it may not play.
+    match.pressActionButton();
+    int seat = 0;
+    int illegal = 0;
+    for (int guard = 0; guard < 2000 && illegal == 0; ++guard) {
+        if (s.Phase == 2 && s.Turn <= 3 && (illegal = illegalSlotOf(s.Turn)) != 0) {
+            seat = s.Turn;
+        } else if (s.Phase == 2 && s.Turn <= 4) {
+            ASSERT_EQ(match.computerMove(s.Turn), MoveRefusal::None);
+        } else {
+            match.pressActionButton();
+        }
+    }
+    ASSERT_NE(illegal, 0);
+
+    struct Case {
+        const char *what;
+        int seat;
+        int slot;
+        MoveRefusal refusal;
+    };
+    const Case cases[] = {
+        {"a card the rules forbid", seat, illegal, MoveRefusal::Illegal},
+        {"another seat's card", nextSeat(seat), 1, MoveRefusal::NotSeatsTurn},
+        {"no seat", 0, 1, MoveRefusal::NotSeatsTurn},
+        {"a slot before the first", seat, 0, MoveRefusal::EmptySlot},
+        {"a slot after the last card", seat, s.HandCount[seat] + 1, MoveRefusal::EmptySlot},
+    };
+    for (const MoveSource source : {MoveSource::Local, MoveSource::Computer, MoveSource::Peer}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", source " +
+                         std::to_string(static_cast<int>(source)));
+            const MatchState before = s;
+            log.events.clear();
+            EXPECT_EQ(propose(source, c.seat, c.slot), c.refusal);
+            EXPECT_TRUE(s == before);
+            EXPECT_TRUE(log.events.empty()) << "nothing shown, nothing sent";
+        }
+    }
+
+    // The play timer hands the turn to the same computer player: its wrong card
+    // is refused there too, and the seat simply keeps the turn.
+    const MatchState before = s;
+    computer->forced = illegal;
+    match.timerTick();
+    EXPECT_TRUE(s == before);
+    computer->forced.reset();
+    match.timerTick();
+    EXPECT_EQ(s.HandCount[seat], before.HandCount[seat] - 1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/players.h"
-#include "core/dealflow.h"
+#include "core/match.h"
 #include "core/rules.h"
 #include "support/cards.h"
 
@@ -15,11 +15,9 @@ namespace {
 // that every deal accounts for all 36 cards and 30 points.
 template <typename Choose> void selfPlay(std::uint64_t seed, int matches, Choose choose)
 {
-    MatchState s;
-    FlowListener silent;
+    Match flow(ai::makeComputerPlayer, seed);
+    const MatchState &s = flow.state();
     SeededRandom random(seed);
-    ai::ComputerPlayer computer(random);
-    DealFlow flow(s, silent, computer, random);
     for (int m = 1; m <= matches; ++m) {
         flow.startMatch({"PC", m, 0, 0});
         for (int guard = 0; guard < 10000 && !s.MatchSummed; ++guard) {
@@ -29,7 +27,7 @@ template <typename Choose> void selfPlay(std::uint64_t seed, int matches, Choose
                 const int slot = choose(s, seat, random);
                 ASSERT_TRUE(isLegal(s, seat, slot))
                     << "seat " << seat << " slot " << slot << " at position " << int(s.TrickPos);
-                flow.playCard(seat, slot, true);
+                ASSERT_EQ(flow.proposeCard(seat, slot, MoveSource::Computer), MoveRefusal::None);
                 continue;
             }
             if (s.Turn == TurnState::DealScored || s.Turn == TurnState::MatchDecided) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/players.h"
-#include "core/dealflow.h"
+#include "core/match.h"
 #include "lan/address.h"
 #include "lan/chatpanelwidget.h"
 #include "lan/lansession.h"
@@ -40,15 +40,12 @@ using testdialogs::saveShot;
 
 // One machine's match state, flow and session; the tests play no cards.
 struct Machine {
-    MatchState state;
-    SeededRandom random;
-    ai::ComputerPlayer computer{random};
-    LanSession session{state};
-    DealFlow flow{state, session, computer, random};
+    Match match;
+    MatchState &state = match.state();
+    LanSession session{match};
 
-    Machine(std::uint64_t seed, const QString &name) : random(seed)
+    Machine(std::uint64_t seed, const QString &name) : match(ai::makeComputerPlayer, seed)
     {
-        session.attachFlow(flow);
         session.setPlayerName(name);
         session.setChatGap(5);
     }

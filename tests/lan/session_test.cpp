@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/players.h"
-#include "core/dealflow.h"
+#include "core/match.h"
 #include "core/rules.h"
 #include "lan/lansession.h"
 #include "lan/messagereader.h"
@@ -21,21 +21,18 @@ namespace {
 constexpr int ShortGapMs = 30;
 
 // One machine of a LAN game, played by the computer like the bots play it.
-struct Machine : FlowListener {
-    MatchState state;
-    SeededRandom random;
-    ai::ComputerPlayer computer{random};
-    LanSession session{state};
-    DealFlow flow{state, session, computer, random};
+struct Machine : FlowPresenter {
+    Match flow;
+    MatchState &state = flow.state();
+    LanSession session{flow};
     std::vector<LanFailure> failures;
     QString failureDetail;
     bool summed = false;
     bool noGame = false;
 
-    Machine(std::uint64_t seed, const QString &name) : random(seed)
+    Machine(std::uint64_t seed, const QString &name) : flow(ai::makeComputerPlayer, seed)
     {
-        session.attachFlow(flow);
-        session.setPresenter(this);
+        flow.setPresenter(this);
         session.setPlayerName(name);
         session.setChatGap(ShortGapMs);
         QObject::connect(&session, &LanSession::failed, &session,
@@ -398,10 +395,12 @@ TEST_F(LanGame, AMoveOutOfTurnEndsTheGameAndTheOthersHearAbort)
     }
     ASSERT_TRUE(host->session.startMatch());
     ASSERT_EQ(host->state.Turn, 4);
+    const MatchState before = host->state;
     peers[0]->send(moveMessage(1, 2)); // host seat 2, not its turn
     ASSERT_TRUE(waitUntil([&] { return !host->failures.empty(); }));
     EXPECT_EQ(host->failures.front(), LanFailure::ProtocolViolation);
     EXPECT_EQ(host->state.HandCount[2], 9);
+    EXPECT_TRUE(host->state == before);
     for (const auto &p : peers) {
         ASSERT_TRUE(waitUntil([&] { return p->closed; }));
         p->drain();
@@ -558,8 +557,7 @@ TEST_F(LanJoiner, AnIllegalCardIsRefusedWithoutTouchingTheState)
     host->send(moveMessage(bad, 1));
     ASSERT_TRUE(waitUntil([&] { return !joiner.failures.empty(); }));
     EXPECT_EQ(joiner.failures.front(), LanFailure::ProtocolViolation);
-    EXPECT_EQ(joiner.state.Hands, before.Hands);
-    EXPECT_EQ(joiner.state.Table, before.Table);
+    EXPECT_TRUE(joiner.state == before);
     EXPECT_EQ(joiner.state.Turn, 3); // host seat 1 is this joiner's seat 3
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "ai/players.h"
 #include "table/tabledriver.h"
 #include "table/tform1.h"
 #include "table/xvfbenvironment.h"
@@ -102,9 +103,9 @@ void expectTableDrawn(const QImage &image, const TForm1 &form, const char *what,
 TEST(TableEndToEnd, APersonPlaysAWholeMatchInTheRealWindow)
 {
     TForm1::Options options;
-    options.seed = 2026;
     options.speed = 6;
-    TForm1 form(options);
+    Match match(ai::makeComputerPlayer, 2026);
+    TForm1 form(match, options);
     QSignalSpy finished(&form, &TForm1::matchFinished);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 10000));

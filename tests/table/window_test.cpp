@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "ai/players.h"
 #include "table/tabledriver.h"
 #include "table/tform1.h"
 #include "texts/texts.h"
@@ -35,12 +36,18 @@ protected:
         }
     }
 
-    std::unique_ptr<TForm1> makeForm(TForm1::Options options)
+    // A window over a new match that the fixture keeps beyond the window.
+    std::unique_ptr<TForm1> makeForm(TForm1::Options options, std::uint64_t seed)
     {
-        auto form = std::make_unique<TForm1>(options);
+        m_matches.push_back(std::make_unique<Match>(ai::makeComputerPlayer, seed));
+        auto form = std::make_unique<TForm1>(*m_matches.back(), options);
         form->show();
         return form;
     }
+    Match &match() { return *m_matches.back(); }
+
+private:
+    std::vector<std::unique_ptr<Match>> m_matches;
 };
 
 int cardsPlayed(const MatchState &s)
@@ -51,9 +58,8 @@ int cardsPlayed(const MatchState &s)
 TEST_F(TableWindow, BoardsAndTheVisibleOrderThroughAWholeDeal)
 {
     TForm1::Options options;
-    options.seed = 11;
     options.speed = 6;
-    auto form = makeForm(options);
+    auto form = makeForm(options, 11);
     TableDriver driver(*form);
 
     // Sounds played to the end take a while; the queue must wait for them.
@@ -140,17 +146,19 @@ TEST_F(TableWindow, BoardsAndTheVisibleOrderThroughAWholeDeal)
 TEST_F(TableWindow, ClicksOnTheOwnHand)
 {
     TForm1::Options options;
-    options.seed = 5;
     options.flyingCards = false;
-    auto form = makeForm(options);
+    auto form = makeForm(options, 5);
     TableDriver driver(*form);
     QSignalSpy sounds(form.get(), &TForm1::soundRequested);
     form->startMatch(QStringLiteral("Mr.X"));
     ASSERT_TRUE(driver.waitIdle());
 
-    // Before the start signal no click plays.
+    // Before the start signal no click plays; every refused click leaves the
+    // whole match as it was.
+    const MatchState dealt = form->state();
     driver.clickSlot(1);
     EXPECT_EQ(form->state().HandCount[4], 9);
+    EXPECT_TRUE(form->state() == dealt);
     EXPECT_EQ(form->cursorKind(), TableCursors::Arrow);
 
     // While seat 2 is to play, a click on a legal card of hand 4 does nothing and
@@ -158,11 +166,13 @@ TEST_F(TableWindow, ClicksOnTheOwnHand)
     ASSERT_TRUE(driver.playUntil(
         [&] { return form->state().Turn == 2 && form->state().Phase == 2; }, 30000));
     const int before = form->state().HandCount[4];
+    const MatchState othersTurn = form->state();
     QTest::mouseMove(form.get(), form->slotPoint(4, 1));
     EXPECT_EQ(form->cursorKind(), TableCursors::Arrow);
     driver.clickSlot(1);
     EXPECT_EQ(form->state().HandCount[4], before);
     EXPECT_EQ(form->state().Turn, 2);
+    EXPECT_TRUE(form->state() == othersTurn);
 
     // An illegal card is refused with "WWrongs" and stays; the legal one is taken
     // by the middle button as by the left.
@@ -178,11 +188,14 @@ TEST_F(TableWindow, ClicksOnTheOwnHand)
     QTest::mouseMove(form.get(), form->slotPoint(4, driver.firstLegalSlot()));
     EXPECT_EQ(form->cursorKind(), TableCursors::Hand);
     sounds.clear();
+    const MatchState beforeIllegal = form->state();
     driver.clickSlot(driver.firstIllegalSlot());
     ASSERT_EQ(sounds.count(), 1);
     EXPECT_EQ(sounds.at(0).at(0).toString(), QStringLiteral("WWrongs"));
     EXPECT_EQ(form->state().HandCount[4], count);
     EXPECT_EQ(form->state().Turn, 4);
+    EXPECT_TRUE(form->state() == beforeIllegal);
+    EXPECT_FALSE(form->presentationBusy()) << "nothing was presented for the refused card";
 
     const Card legal = form->state().Hands[4][driver.firstLegalSlot()].card;
     driver.clickSlot(driver.firstLegalSlot(), Qt::MiddleButton);
@@ -196,9 +209,8 @@ TEST_F(TableWindow, ClicksOnTheOwnHand)
 TEST_F(TableWindow, RightClicksSpeakOnlyCardsThatCanBeSeen)
 {
     TForm1::Options options;
-    options.seed = 3;
     options.flyingCards = false;
-    auto form = makeForm(options);
+    auto form = makeForm(options, 3);
     TableDriver driver(*form);
     QSignalSpy spoken(form.get(), &TForm1::cardSpoken);
     form->startMatch(QStringLiteral("Mr.X"), 2); // seat 1 leads the first deal of match 2
@@ -269,9 +281,8 @@ public:
 TEST_F(TableWindow, AFlightRepaintsOnlyAroundTheFlyingCard)
 {
     TForm1::Options options;
-    options.seed = 8;
     options.speed = 1;
-    auto form = makeForm(options);
+    auto form = makeForm(options, 8);
     TableDriver driver(*form);
     form->startMatch(QStringLiteral("Mr.X"), 2); // seat 1 leads: its card flies first
     ASSERT_TRUE(driver.waitIdle());
@@ -302,10 +313,9 @@ TEST_F(TableWindow, AFlightRepaintsOnlyAroundTheFlyingCard)
 TEST_F(TableWindow, LeadingShowsAllTrumpsOfAComputerLeader)
 {
     TForm1::Options options;
-    options.seed = 21;
     options.flyingCards = false;
     options.leadShowsTrumps = true;
-    auto form = makeForm(options);
+    auto form = makeForm(options, 21);
     TableDriver driver(*form);
     QSignalSpy spoken(form.get(), &TForm1::cardSpoken);
     form->startMatch(QStringLiteral("Mr.X"), 2);
@@ -333,9 +343,8 @@ TEST_F(TableWindow, LeadingShowsAllTrumpsOfAComputerLeader)
 TEST_F(TableWindow, IndicatorHintAndResizing)
 {
     TForm1::Options options;
-    options.seed = 1;
     options.flyingCards = false;
-    auto form = makeForm(options);
+    auto form = makeForm(options, 1);
     TableDriver driver(*form);
     form->startMatch(QStringLiteral("Mr.X"), 23);
     ASSERT_TRUE(driver.waitIdle());

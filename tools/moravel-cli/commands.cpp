@@ -3,12 +3,13 @@
 #include "commands.h"
 
 #include "ai/players.h"
-#include "core/dealflow.h"
+#include "core/match.h"
 #include "core/rules.h"
 #include "jsonlines.h"
 
 #include <istream>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace moravel::cli {
@@ -21,7 +22,7 @@ Slot slotFor(Card c, Suit trump)
 }
 
 // Records the plays and trick winners of a deal for the `deal` output.
-class DealRecorder final : public FlowListener {
+class DealRecorder final : public FlowPresenter {
 public:
     std::vector<std::pair<int, Card>> plays;
     std::vector<int> winners;
@@ -33,6 +34,15 @@ public:
 std::string pairJson(int a, int b)
 {
     return "[" + std::to_string(a) + "," + std::to_string(b) + "]";
+}
+
+// The computer's card for the seat to move; the computer player never offers a
+// wrong one, and a refusal would otherwise repeat for ever.
+void playComputerCard(Match &match)
+{
+    if (match.computerMove(match.state().Turn) != MoveRefusal::None) {
+        throw std::logic_error("the computer player chose a card the rules refuse");
+    }
 }
 
 } // namespace
@@ -103,18 +113,17 @@ std::string dealLine(const std::string &line)
     for (int p = 1; p <= 36; ++p) {
         deck[p] = slotFor(cards[static_cast<std::size_t>(p - 1)], Suit::None);
     }
-    MatchState state;
+    Match match(ai::makeComputerPlayer);
+    const MatchState &state = match.state();
     DealRecorder recorder;
-    SeededRandom random;
-    ai::ComputerPlayer computer(random);
-    DealFlow flow(state, recorder, computer, random);
-    flow.startDealWith(deck, leader);
-    flow.pressActionButton();
+    match.setPresenter(&recorder);
+    match.startDealWith(deck, leader);
+    match.pressActionButton();
     while (state.Turn != TurnState::DealScored && state.Turn != TurnState::MatchDecided) {
         if (state.Turn == TurnState::TrickComplete) {
-            flow.pressActionButton();
+            match.pressActionButton();
         } else {
-            flow.computerMove(state.Turn);
+            playComputerCard(match);
         }
     }
 
@@ -155,25 +164,23 @@ int runLines(std::istream &in, std::ostream &out, std::ostream &err,
     return 0;
 }
 
-SimResult simulate(long matches, RandomSource &random)
+SimResult simulate(long matches, std::optional<std::uint64_t> seed)
 {
     SimResult result;
-    MatchState state;
-    FlowListener silent;
-    ai::ComputerPlayer computer(random);
-    DealFlow flow(state, silent, computer, random);
+    Match match(ai::makeComputerPlayer, seed);
+    const MatchState &state = match.state();
     for (long m = 1; m <= matches; ++m) {
-        flow.startMatch({"PC", static_cast<int>((m - 1) % CycleLength) + 1, 0, 0.0});
+        match.startMatch({"PC", static_cast<int>((m - 1) % CycleLength) + 1, 0, 0.0});
         ++result.deals;
         while (!state.MatchSummed) {
             if (state.Phase == 2 && state.Turn >= 1 && state.Turn <= 4) {
-                flow.computerMove(state.Turn);
+                playComputerCard(match);
                 continue;
             }
             if (state.Turn == TurnState::DealScored) {
                 ++result.deals;
             }
-            flow.pressActionButton();
+            match.pressActionButton();
         }
         ++result.matches;
         if (state.MatchScore[1] > state.MatchScore[2]) {

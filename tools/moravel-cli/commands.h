@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace moravel::cli {
@@ -26,7 +27,8 @@ struct SimResult {
     long won[2] = {0, 0}; // partnership 1, partnership 2
     long drawn = 0;
 };
-// Four computer seats play whole matches, first leaders rotating by match and deal.
-SimResult simulate(long matches, RandomSource &random);
+// Four computer seats play whole matches, first leaders rotating by match and
+// deal; without a seed the shuffle is seeded from the system's entropy.
+SimResult simulate(long matches, std::optional<std::uint64_t> seed);
 
 } // namespace moravel::cli

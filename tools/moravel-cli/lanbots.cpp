@@ -3,7 +3,7 @@
 #include "lanbots.h"
 
 #include "ai/players.h"
-#include "core/dealflow.h"
+#include "core/match.h"
 #include "jsonlines.h"
 #include "lan/address.h"
 #include "lan/lansession.h"
@@ -71,14 +71,13 @@ const char *failureName(lan::LanFailure failure)
     return "failure";
 }
 
-class LanBot final : public QObject, public FlowListener {
+class LanBot final : public QObject, public FlowPresenter {
 public:
     explicit LanBot(const BotOptions &options)
-        : m_options(options), m_random(options.seed ? SeededRandom(*options.seed) : SeededRandom()),
-          m_player(m_random), m_session(m_state), m_flow(m_state, m_session, m_player, m_random)
+        : m_options(options), m_match(ai::makeComputerPlayer, options.seed),
+          m_state(m_match.state()), m_session(m_match)
     {
-        m_session.attachFlow(m_flow);
-        m_session.setPresenter(this);
+        m_match.setPresenter(this);
         m_session.setPlayerName(options.name);
         m_session.setMatchStart({options.name.toStdString(), 1, 0, 0.0});
 
@@ -142,7 +141,7 @@ public:
         }
     }
 
-    // FlowListener: what a bot reports.
+    // FlowPresenter: what a bot reports.
     void boardsChanged(BoardsReason reason, int) override
     {
         if (reason != BoardsReason::DealScored) {
@@ -166,13 +165,13 @@ private:
         if (m_finished || !m_state.TableLive) {
             return;
         }
-        const ActionButton &button = m_flow.actionButton();
+        const ActionButton &button = m_match.actionButton();
         if (button.enabled && button.visible) {
-            m_flow.pressActionButton(); // start, collect, next deal, summary
+            m_match.pressActionButton(); // start, collect, next deal, summary
         } else if (m_state.Phase == 2 && m_state.Turn == 4) {
-            m_flow.computerMove(4);
+            m_match.computerMove(4);
         } else {
-            m_flow.timerTick(); // the host's computer seats in a two-player game
+            m_match.timerTick(); // the host's computer seats in a two-player game
         }
     }
 
@@ -192,11 +191,9 @@ private:
     }
 
     BotOptions m_options;
-    MatchState m_state;
-    SeededRandom m_random;
-    ai::ComputerPlayer m_player;
+    Match m_match;
+    const MatchState &m_state;
     lan::LanSession m_session;
-    DealFlow m_flow;
     QTimer m_pace;
     QTimer m_deadline;
     bool m_finished = false;

@@ -66,9 +66,8 @@ int runSim(int argc, char **argv)
         return usageError("sim needs --matches N");
     }
 
-    moravel::SeededRandom random = seed ? moravel::SeededRandom(*seed) : moravel::SeededRandom();
     const auto start = std::chrono::steady_clock::now();
-    const auto result = moravel::cli::simulate(static_cast<long>(*matches), random);
+    const auto result = moravel::cli::simulate(static_cast<long>(*matches), seed);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("{\"matches\":%ld,\"deals\":%ld,\"won\":[%ld,%ld],\"drawn\":%ld,"
