@@ -1,10 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: Moravel developers
 
+option(MORAVEL_STRICT "Treat warnings as errors and add the CI-only warnings" OFF)
+
 # Strict warnings for our own targets only; third-party headers come in as SYSTEM.
 function(moravel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+  if(MORAVEL_STRICT)
+    target_compile_options(${target} PRIVATE -Werror -Wformat=2 -Wnull-dereference
+                                             -Wmissing-declarations)
+  endif()
 endfunction()
 
 # moravel_library(name SOURCES ... [LINKS ...])
