@@ -26,6 +26,7 @@ function(moravel_library name)
 endfunction()
 
 # moravel_test(name SOURCES ... [LINKS ...] [LABELS ...])
+# LABELS: unit (the default), e2e, threads (also run under ThreadSanitizer).
 function(moravel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -35,6 +36,10 @@ function(moravel_test name)
   moravel_warnings(${name})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
+  endif()
+  # Suites that start threads also run under ThreadSanitizer (the tsan preset).
+  if("threads" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY MORAVEL_THREADED_TESTS ${name})
   endif()
   gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()
