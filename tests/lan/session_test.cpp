@@ -512,7 +512,7 @@ struct MisfitCase {
     QByteArray move;
 };
 
-void PrintTo(const MisfitCase &c, std::ostream *os)
+static void PrintTo(const MisfitCase &c, std::ostream *os)
 {
     *os << c.what;
 }
