@@ -26,9 +26,10 @@ function(moravel_library name)
 endfunction()
 
 # moravel_test(name SOURCES ... [LINKS ...] [LABELS ...])
-# LABELS: unit (the default), e2e, threads (also run under ThreadSanitizer).
+# LABELS: unit (the default) or e2e. THREADS: the suite starts threads, so the tsan
+# preset builds and runs it.
 function(moravel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -37,8 +38,7 @@ function(moravel_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  # Suites that start threads also run under ThreadSanitizer (the tsan preset).
-  if("threads" IN_LIST ARG_LABELS)
+  if(ARG_THREADS)
     set_property(GLOBAL APPEND PROPERTY MORAVEL_THREADED_TESTS ${name})
   endif()
   gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
