@@ -9,6 +9,7 @@ set -euo pipefail
 # One line per area keeps additions from different work apart.
 packages=(g++ cmake ninja-build ccache pkg-config git)      # toolchain
 packages+=(libgtest-dev libgmock-dev libbenchmark-dev)       # tests and benchmarks
+packages+=(clang libclang-rt-14-dev clang-tidy clang-format python3)  # ./test: fuzz preset, tidy, format
 packages+=(qt6-base-dev qt6-base-dev-tools)                  # Qt
 packages+=()                                                 # texts
 packages+=(librsvg2-bin sox espeak-ng gnome-cards-data kdegames-card-data-kf5 iso-flags-svg  # resources and assets

@@ -54,7 +54,7 @@ int BottomRankOfSuit(const HandView &hand, Suit suit);
 // First trump held of six, seven, eight, nine, queen, king, ace, ten (never the jack).
 int CheapestTrump(const HandView &hand, Suit trump);
 // Smallest rank value in the hand; among equals the right-most slot.
-int LowestRankSlot(const HandView &hand);
+int LowestRankSlot(const HandView &view);
 // A card of `suit` that beats value `b`: the ten whenever it does; the ace, king
 // or queen while a higher honour is unseen; else the cheapest card that beats b.
 int ChooseTrump(const HandView &hand, Suit suit, int b, const CardSet &played);

@@ -80,8 +80,9 @@ LineChecksum lineChecksum(QByteArrayView line)
 
 QByteArray historyRatingText(double rating)
 {
+    // The widest values that still fit the entry line's ten columns.
     const auto scaled = static_cast<long long>(
-        std::nearbyint(std::clamp(rating, -9'999'999.0, 99'999'999.0) * 100.0));
+        std::nearbyint(std::clamp(rating, -999'999.99, 9'999'999.99) * 100.0));
     QByteArray digits = QByteArray::number(scaled < 0 ? -scaled : scaled).rightJustified(3, '0');
     QByteArray text = digits.left(digits.size() - 2) + ',' + digits.right(2);
     return scaled < 0 ? '-' + text : text;

@@ -63,6 +63,13 @@ QString refusalText(MoveRefusal refusal)
     return {};
 }
 
+// A socket that is gone has nothing to read.
+qint64 pendingBytes(const QPointer<QTcpSocket> &socket)
+{
+    const QTcpSocket *s = socket.data();
+    return s ? s->bytesAvailable() : 0;
+}
+
 } // namespace
 
 struct LanSession::Connection {
@@ -172,7 +179,12 @@ LanSession::ConnectionPtr LanSession::addConnection(QTcpSocket *socket)
 
 void LanSession::onNewConnections()
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+    // Handling a connection may end the game and drop the server.
+    while (QTcpServer *server = m_server) {
+        QTcpSocket *socket = server->nextPendingConnection();
+        if (!socket) {
+            break;
+        }
         const auto ungreeted =
             std::count_if(m_connections.begin(), m_connections.end(),
                           [](const ConnectionPtr &c) { return c->number == 0 && !c->lost; });
@@ -240,7 +252,7 @@ void LanSession::leave()
 
 void LanSession::onReadable(const ConnectionPtr &c)
 {
-    while (!c->lost && c->socket && c->socket->bytesAvailable() > 0) {
+    while (!c->lost && pendingBytes(c->socket) > 0) {
         c->reader.append(c->socket->read(ReadChunk));
         while (auto item = c->reader.next()) {
             if (m_ended) {
@@ -632,7 +644,7 @@ void LanSession::onLost(const ConnectionPtr &c)
         return;
     }
     // What arrived before the close still counts (the host's last collect).
-    if (c->socket && c->socket->bytesAvailable() > 0) {
+    if (pendingBytes(c->socket) > 0) {
         onReadable(c);
         if (c->lost) {
             return;

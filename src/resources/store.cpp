@@ -9,7 +9,9 @@
 #include <QStandardPaths>
 #include <memory>
 
-void moravelInitBuiltinResources()
+// Q_INIT_RESOURCE declares the generated initialiser in the enclosing namespace,
+// so this stays global, and static rather than in an unnamed namespace.
+static void moravelInitBuiltinResources()
 {
     Q_INIT_RESOURCE(moravel_builtin);
 }

@@ -89,19 +89,22 @@ TEST_F(HistoryViewerTest, NoFiles)
     EXPECT_EQ(viewer.grid()->rowCount(), 0);
 }
 
+#ifdef MORAVEL_DIALOG_SHOTS_TOOL
+// Not a test: the dialogshots tool draws the viewer in three scripts into the
+// folder MORAVEL_DIALOG_SHOTS names, for looking at the layout by eye.
 TEST_F(HistoryViewerTest, Shots)
 {
-    if (qEnvironmentVariableIsEmpty("MORAVEL_DIALOG_SHOTS")) {
-        GTEST_SKIP() << "MORAVEL_DIALOG_SHOTS not set";
-    }
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("MORAVEL_DIALOG_SHOTS"))
+        << "set MORAVEL_DIALOG_SHOTS to the folder for the pictures";
     for (const int lang : {texts::English, texts::Russian, texts::Chinese}) {
         texts::setLanguage(lang);
         TFHistory viewer(folder);
         viewer.fileList()->setCurrentRow(0);
-        testdialogs::saveShot(viewer, QStringLiteral("history_%1").arg(lang));
+        EXPECT_TRUE(testdialogs::saveShot(viewer, QStringLiteral("history_%1").arg(lang)));
     }
     texts::setLanguage(texts::English);
 }
+#endif
 
 } // namespace
 } // namespace moravel::history

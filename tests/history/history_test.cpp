@@ -164,6 +164,8 @@ TEST(HistoryFormat, EntryFields)
         {{QStringLiteral("x"), 1234, 0, 0, 0}, 66, 3, "999"},
         {{QStringLiteral("x"), -5000, 0, 0, 0}, 66, 3, "-99"},
         {{QStringLiteral("x"), 1, -2'000'000'000, 0, 0}, 69, 10, "-999999999"},
+        {{QStringLiteral("x"), 1, 0, 1e12, 0}, 79, 10, "9999999,99"},
+        {{QStringLiteral("x"), 1, 0, -1e12, 0}, 79, 10, "-999999,99"},
         {{QStringLiteral("x"), 1, 0, 0, 9}, 89, 10, "L#########"},
         {{QStringLiteral("x"), 1, 0, 0, GameType::Network}, 89, 10, "N#########"},
     };

@@ -118,11 +118,15 @@ TEST(LanReader, SeveralMessagesInOneRead)
     }
 }
 
+namespace {
+
 // A chat line runs to the end of a read, so no split falls after its sender digit.
 qsizetype chatTextStart()
 {
     return joined(hostStream()).size() - hostStream().back().size() + 2;
 }
+
+} // namespace
 
 TEST(LanReader, EverySingleSplitPointGivesTheSameMessages)
 {

@@ -310,7 +310,9 @@ TEST_F(LanGame, ConnectionsBeyondThreeJoinersOrAfterTheStartAreClosedAtOnce)
         ASSERT_TRUE(waitUntil([&] { return host->session.joinerCount() == i; }));
         EXPECT_EQ(host->session.canStart(), i != 1) << "with three players no game starts";
     }
-    EXPECT_EQ(peers[2]->last(MessageKind::Accepted)->bytes.at(9), '4');
+    const MessageReader::Item *accepted = peers[2]->last(MessageKind::Accepted);
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_EQ(accepted->bytes.at(9), '4');
     RawPeer fourth(port);
     ASSERT_TRUE(waitUntil([&] { return fourth.closed; }));
     EXPECT_EQ(host->session.joinerCount(), 2);
@@ -511,7 +513,7 @@ struct MisfitCase {
     QByteArray move;
 };
 
-void PrintTo(const MisfitCase &c, std::ostream *os)
+static void PrintTo(const MisfitCase &c, std::ostream *os)
 {
     *os << c.what;
 }

@@ -417,36 +417,38 @@ TEST(EndOfCycle, AccountAward)
     EXPECT_EQ(awardText(0), QString());
 }
 
-// Not a check: with MORAVEL_DIALOG_SHOTS set, draws every dialog in three scripts.
+#ifdef MORAVEL_DIALOG_SHOTS_TOOL
+// Not a test: the dialogshots tool draws every dialog in four scripts into the
+// folder MORAVEL_DIALOG_SHOTS names, for looking at the layouts by eye.
 TEST_F(ClubFixture, Shots)
 {
-    if (qEnvironmentVariableIsEmpty("MORAVEL_DIALOG_SHOTS")) {
-        GTEST_SKIP() << "MORAVEL_DIALOG_SHOTS not set";
-    }
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("MORAVEL_DIALOG_SHOTS"))
+        << "set MORAVEL_DIALOG_SHOTS to the folder for the pictures";
     club = ClubFile(path);
     for (const int lang : {texts::English, texts::Russian, texts::Chinese, texts::German}) {
         texts::setLanguage(lang);
         const QString suffix = QStringLiteral("_%1").arg(lang);
         TFormPassword member(club, settings, 1);
-        saveShot(member, QStringLiteral("password_member") + suffix);
+        EXPECT_TRUE(saveShot(member, QStringLiteral("password_member") + suffix));
         TFormPassword newcomer(club, settings, 6);
         newcomer.findChild<QLineEdit *>(QStringLiteral("EditName"))->setText(QString());
         newcomer.confirm();
-        saveShot(newcomer, QStringLiteral("password_new") + suffix);
+        EXPECT_TRUE(saveShot(newcomer, QStringLiteral("password_new") + suffix));
         TFormCount count(clubCount(40, -0.5, 210, 120), QStringLiteral("Anna"));
-        saveShot(count, QStringLiteral("count") + suffix);
+        EXPECT_TRUE(saveShot(count, QStringLiteral("count") + suffix));
         TFormSpeed speed(settings);
-        saveShot(speed, QStringLiteral("speed") + suffix);
+        EXPECT_TRUE(saveShot(speed, QStringLiteral("speed") + suffix));
         TFormTopTen top(topTenView(ClubKind::Computer, *club.topTen()));
-        saveShot(top, QStringLiteral("topten") + suffix);
+        EXPECT_TRUE(saveShot(top, QStringLiteral("topten") + suffix));
         TFormEndGame best(endOfCycleView(GameKind::Computer, 1, 345), false);
-        saveShot(best, QStringLiteral("endgame_best") + suffix);
+        EXPECT_TRUE(saveShot(best, QStringLiteral("endgame_best") + suffix));
         TFormEndGame good(endOfCycleView(GameKind::Account, 4, 500, 25), false);
-        saveShot(good, QStringLiteral("endgame_good") + suffix);
+        EXPECT_TRUE(saveShot(good, QStringLiteral("endgame_good") + suffix));
         TFormEndGame bad(endOfCycleView(GameKind::Account, 17, -20), false);
-        saveShot(bad, QStringLiteral("endgame_bad") + suffix);
+        EXPECT_TRUE(saveShot(bad, QStringLiteral("endgame_bad") + suffix));
     }
 }
+#endif
 
 } // namespace
 } // namespace moravel::records

@@ -101,15 +101,10 @@ TEST(FontSubstitutions, SettingsNamesResolveToTheFreeLookAlikes)
     };
     for (const Case &c : cases) {
         const QString expected = QString::fromLatin1(c.expected);
-        if (!installed(expected)) {
-            continue; // a machine without that font package
-        }
+        ASSERT_TRUE(installed(expected)) << c.expected << " is missing: run scripts/deps.sh";
         QFont font(QString::fromLatin1(c.name));
         font.setPixelSize(16);
         EXPECT_EQ(QFontInfo(font).family().toStdString(), expected.toStdString()) << c.name;
-    }
-    if (!installed(QStringLiteral("Comic Neue"))) {
-        GTEST_SKIP() << "Comic Neue is not installed";
     }
 }
 
@@ -126,9 +121,8 @@ TEST(FontSubstitutions, EveryListEndsWithTheScriptFallbacks)
 
 TEST(FontSubstitutions, CyrillicAndCjkTextsShowInEveryClassFont)
 {
-    if (!installed(QStringLiteral("WenQuanYi Micro Hei"))) {
-        GTEST_SKIP() << "no CJK font installed";
-    }
+    ASSERT_TRUE(installed(QStringLiteral("WenQuanYi Micro Hei")))
+        << "the CJK font is missing: run scripts/deps.sh";
     const QString texts[] = {
         QStringLiteral("Музыка"),          // Russian
         QStringLiteral("音乐"),            // Chinese

@@ -98,9 +98,8 @@ class Synth : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (defaultSoundFont().isEmpty()) {
-            GTEST_SKIP() << "no General MIDI sound font installed";
-        }
+        ASSERT_FALSE(defaultSoundFont().isEmpty())
+            << "no General MIDI sound font: run scripts/deps.sh";
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(synth.loadSoundFont(defaultSoundFont())) << synth.errorString().toStdString();
     }
@@ -207,9 +206,8 @@ TEST(MidiPlayer, AnUnplayableSongStaysSilentWithoutAnError)
 TEST(MidiPlayer, WithoutASoundServerItStaysSilentAndStopped)
 {
     app();
-    if (!QMediaDevices::defaultAudioOutput().isNull()) {
-        GTEST_SKIP() << "an audio output is present after all";
-    }
+    // app() points the process at a sound server that does not exist.
+    ASSERT_TRUE(QMediaDevices::defaultAudioOutput().isNull()) << "an audio output is present";
     QTemporaryDir dir;
     MidiPlayer player(dir.path());
     int changes = 0;

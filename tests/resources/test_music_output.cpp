@@ -160,15 +160,12 @@ class MusicOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!server()->running()) {
-            GTEST_SKIP() << "no sound server could be started";
-        }
-        if (QMediaDevices::defaultAudioOutput().isNull()) {
-            GTEST_SKIP() << "the sound server offers no output";
-        }
-        if (defaultSoundFont().isEmpty()) {
-            GTEST_SKIP() << "no General MIDI sound font installed";
-        }
+        // Everything this needs comes with scripts/deps.sh: a machine without it
+        // would otherwise pass without a note having been heard.
+        ASSERT_TRUE(server()->running()) << "no sound server could be started";
+        ASSERT_FALSE(QMediaDevices::defaultAudioOutput().isNull())
+            << "the sound server offers no output";
+        ASSERT_FALSE(defaultSoundFont().isEmpty()) << "no General MIDI sound font installed";
     }
 };
 
@@ -188,7 +185,7 @@ TEST_F(MusicOutputTest, StartPlaysTheSongAndStopSilencesIt)
         for (const QAudioDevice &d : QMediaDevices::audioInputs()) {
             inputs << QString::fromUtf8(d.id()) + QLatin1Char('/') + d.description();
         }
-        GTEST_SKIP() << "the output cannot be listened to: " << inputs.join(u',').toStdString();
+        FAIL() << "the output cannot be listened to: " << inputs.join(u',').toStdString();
     }
     EXPECT_GT(playing, 500) << "nothing reached the output";
     EXPECT_TRUE(player.isPlaying()) << player.silenceReason().toStdString();

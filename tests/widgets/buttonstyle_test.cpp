@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "widgets/buttonstyle.h"
+#include "widgets/rgbprint.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
 
 namespace moravel::buttonstyle {
-
-void PrintTo(const Rgb &c, std::ostream *os)
-{
-    *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
 namespace {
 
 struct RecolourCase {

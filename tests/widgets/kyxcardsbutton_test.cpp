@@ -3,6 +3,7 @@
 #include "widgets/buttonface.h"
 #include "widgets/buttonstyle.h"
 #include "widgets/kyxcardsbutton.h"
+#include "widgets/rgbprint.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -12,10 +13,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
-
-namespace moravel::buttonstyle {
-void PrintTo(const Rgb &c, std::ostream *os);
-}
 
 namespace moravel {
 namespace {

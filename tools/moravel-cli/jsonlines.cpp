@@ -37,7 +37,7 @@ std::vector<Card> cardList(const QJsonObject &object, const char *key)
     if (array.size() > 36) {
         throw InputError(std::string("\"") + key + "\" holds more than 36 cards");
     }
-    for (const QJsonValue &item : array) {
+    for (const QJsonValueConstRef item : array) {
         const std::string text = item.toString().toStdString();
         const auto card = cardFromUtf8(text);
         if (!item.isString() || !card || card->isEmpty()) {
