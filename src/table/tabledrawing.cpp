@@ -240,10 +240,11 @@ void TForm1::drawChatArea()
 void TForm1::paintArea(QPainter &painter, const QRect &area) const
 {
     painter.drawPixmap(area.topLeft(), m_scene, area);
-    if (m_flight) {
+    // One read of the guarded pointer: it cannot vanish between the test and the use.
+    if (const CardFlight *flight = m_flight.data()) {
         painter.save();
         painter.setClipRect(area);
-        for (const TSprite &s : m_flight->sprites()) {
+        for (const TSprite &s : flight->sprites()) {
             if (s.rect().intersects(area)) {
                 s.draw(painter);
             }
