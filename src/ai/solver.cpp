@@ -55,6 +55,7 @@ struct Solver::Entry {
     std::uint32_t c = 0; // 0: the slot is free (a real key always has a card count)
     std::int8_t lower = 0;
     std::int8_t upper = 0;
+    std::uint8_t move = 0; // best lead: 1 + field * 16 + order (plain suits: rank among alive)
 };
 
 int solverBit(Card c, Suit trump)
@@ -129,8 +130,11 @@ int Solver::value(const OpenPosition &position)
 {
     load(position);
     const int base = baseDifference(position);
-    const int future = m_onTable == 0 ? searchTrick(m_leader, -Infinity, Infinity)
-                                      : searchPly(m_onTable, -Infinity, Infinity);
+    const int leader = m_leader;
+    const int onTable = m_onTable;
+    const int future = zeroWindows(Infinity, [&](int alpha, int beta) {
+        return onTable == 0 ? searchTrick(leader, alpha, beta) : searchPly(onTable, alpha, beta);
+    });
     return base + future;
 }
 
@@ -185,10 +189,33 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position, const std:
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
         assert((m_hand[static_cast<std::size_t>(seat)] >> bit) & 1);
-        const int v = rootMove(bit, pos, -Infinity, Infinity);
+        const int v =
+            zeroWindows(Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
         out.push_back({c, sign * (base + v)});
     }
     return out;
+}
+
+// MTD(f): zero-window searches close in on the exact value; each one cuts far
+// more than a wide window, and the table carries what they learn to the next.
+template <typename Search> int Solver::zeroWindows(int guess, Search search)
+{
+    int lower = -Infinity;
+    int upper = Infinity;
+    int g = guess;
+    if (guess == Infinity) {
+        return search(-Infinity, Infinity);
+    }
+    while (lower < upper) {
+        const int beta = g == lower ? g + 1 : g;
+        g = search(beta - 1, beta);
+        if (g < beta) {
+            upper = g;
+        } else {
+            lower = g;
+        }
+    }
+    return g;
 }
 
 // Plays `bit` for the seat at trick position `pos` and searches on; the value is
@@ -256,11 +283,28 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     for (std::uint64_t m = all & (std::uint64_t{0x1F0} << (16 * m_trump)); m != 0; m &= m - 1) {
         remaining += m_points[static_cast<std::size_t>(std::countr_zero(m))];
     }
-    if (remaining <= alpha) {
-        return remaining;
+    int lowest = -remaining;
+    int highest = remaining;
+    // The highest trump still out wins its trick whoever leads: that trick is worth
+    // at least its points plus 2 to the holder's partnership.
+    if (const std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
+        const int top = 63 - std::countl_zero(trumps);
+        const int sure = 2 * (m_points[static_cast<std::size_t>(top)] + 2);
+        int holder = 0;
+        while (((m_hand[static_cast<std::size_t>(holder)] >> top) & 1) == 0) {
+            ++holder;
+        }
+        if (maximises(holder)) {
+            lowest += sure;
+        } else {
+            highest -= sure;
+        }
     }
-    if (-remaining >= beta) {
-        return -remaining;
+    if (highest <= alpha) {
+        return highest;
+    }
+    if (lowest >= beta) {
+        return lowest;
     }
 
     // Key at the trick boundary: plain suits re-numbered over the cards still in
@@ -309,10 +353,25 @@ int Solver::searchTrick(int leader, int alpha, int beta)
 
     m_leader = leader;
     m_onTable = 0;
+    m_hint = -1;
+    if (hit && e.move != 0) {
+        const int field = (e.move - 1) >> 4;
+        const int index = (e.move - 1) & 15;
+        if (field == m_trump) {
+            m_hint = 16 * field + index;
+        } else {
+            std::uint64_t alive = (all >> (16 * field)) & SuitBits;
+            for (int i = 0; i < index; ++i) {
+                alive &= alive - 1;
+            }
+            m_hint = 16 * field + std::countr_zero(alive);
+        }
+    }
     const int v = searchPly(0, alpha, beta);
+    const int bestLead = m_bestLead;
 
-    int lower = hit ? e.lower : -remaining;
-    int upper = hit ? e.upper : remaining;
+    int lower = hit ? e.lower : lowest;
+    int upper = hit ? e.upper : highest;
     if (v <= alpha) {
         upper = std::min(upper, v);
     } else if (v >= beta) {
@@ -325,6 +384,15 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     e.c = shape;
     e.lower = static_cast<std::int8_t>(lower);
     e.upper = static_cast<std::int8_t>(upper);
+    {
+        const int field = fieldOf(bestLead);
+        const int order = orderOf(bestLead);
+        const int index =
+            field == m_trump
+                ? order
+                : std::popcount((all >> (16 * field)) & SuitBits & ((std::uint64_t{1} << order) - 1));
+        e.move = static_cast<std::uint8_t>(1 + field * 16 + index);
+    }
     return v;
 }
 
@@ -358,8 +426,9 @@ int Solver::searchPly(int pos, int alpha, int beta)
     const std::uint64_t others = alive & ~hand;
     const bool partnerWinning = pos > 0 && (((m_leader + winnerPos) ^ seat) & 1) == 0;
 
-    int moves[9];
-    int scores[9];
+    const int hint = pos == 0 ? m_hint : -1;
+    int moves[9] = {};
+    int scores[9] = {};
     int count = 0;
     int prev = -1;
     for (std::uint64_t m = legal; m != 0; m &= m - 1) {
@@ -377,6 +446,9 @@ int Solver::searchPly(int pos, int alpha, int beta)
             // Leads: a card no one can beat in its suit first, then low cards.
             const bool master = (others & suitMask(fieldOf(bit)) & ~((std::uint64_t{2} << bit) - 1)) == 0;
             score = master ? 60 + points : 30 - orderOf(bit) - points;
+            if (bit == hint) {
+                score = 1000; // the best lead the table remembers
+            }
         } else {
             const bool beats = fieldOf(bit) == fieldOf(winnerBit) ? bit > winnerBit
                                                                    : fieldOf(bit) == m_trump;
@@ -400,18 +472,24 @@ int Solver::searchPly(int pos, int alpha, int beta)
 
     const bool max = maximises(seat);
     int best = max ? -Infinity : Infinity;
+    int bestMove = moves[0];
     for (int i = 0; i < count; ++i) {
         const int v = rootMove(moves[i], pos, alpha, beta);
+        if (max ? v > best : v < best) {
+            best = v;
+            bestMove = moves[i];
+        }
         if (max) {
-            best = std::max(best, v);
             alpha = std::max(alpha, v);
         } else {
-            best = std::min(best, v);
             beta = std::min(beta, v);
         }
         if (alpha >= beta) {
             break;
         }
+    }
+    if (pos == 0) {
+        m_bestLead = bestMove;
     }
     return best;
 }

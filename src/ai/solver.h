@@ -72,6 +72,7 @@ private:
     int searchPly(int pos, int alpha, int beta);
     int baseDifference(const OpenPosition &position) const;
     int rootMove(int bit, int pos, int alpha, int beta);
+    template <typename Search> int zeroWindows(int guess, Search search);
 
     std::vector<Entry> m_table;
     std::uint64_t m_mask = 0;
@@ -83,6 +84,8 @@ private:
     int m_leader = 0;
     std::array<int, 4> m_trick{}; // bit index of each card of the trick in progress
     int m_onTable = 0;
+    int m_hint = -1;     // best lead from the table for the next trick search
+    int m_bestLead = 0;  // best lead found by the last search of a trick start
 };
 
 // Bit layout used by the solver: 16 bits per suit, bit (suit - 1) * 16 + order,
