@@ -63,8 +63,9 @@ int main(int argc, char **argv)
         total += t;
     }
     std::printf("solver: %d whole deals, mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, "
-                "%.0f trick nodes/s\n",
+                "%.0f trick nodes/s, %.0f trick nodes per deal\n",
                 deals, total / deals, percentile(ms, 0.5), percentile(ms, 0.99),
-                *std::max_element(ms.begin(), ms.end()), static_cast<double>(nodes) / (total / 1000));
+                *std::max_element(ms.begin(), ms.end()), static_cast<double>(nodes) / (total / 1000),
+                static_cast<double>(nodes) / deals);
     return 0;
 }

@@ -132,7 +132,7 @@ int Solver::value(const OpenPosition &position)
     const int base = baseDifference(position);
     const int leader = m_leader;
     const int onTable = m_onTable;
-    const int future = zeroWindows(Infinity, [&](int alpha, int beta) {
+    const int future = zeroWindows(0, [&](int alpha, int beta) {
         return onTable == 0 ? searchTrick(leader, alpha, beta) : searchPly(onTable, alpha, beta);
     });
     return base + future;
@@ -285,14 +285,24 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     }
     int lowest = -remaining;
     int highest = remaining;
-    // The highest trump still out wins its trick whoever leads: that trick is worth
-    // at least its points plus 2 to the holder's partnership.
-    if (const std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
+    // The highest trumps still out, while one hand holds them in a row, each win a
+    // trick whoever leads: each such trick is worth at least the trump's points
+    // plus 2 to the holder's partnership.
+    if (std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
         const int top = 63 - std::countl_zero(trumps);
-        const int sure = 2 * (m_points[static_cast<std::size_t>(top)] + 2);
         int holder = 0;
         while (((m_hand[static_cast<std::size_t>(holder)] >> top) & 1) == 0) {
             ++holder;
+        }
+        const std::uint64_t own = m_hand[static_cast<std::size_t>(holder)];
+        int sure = 0;
+        while (trumps != 0) {
+            const int t = 63 - std::countl_zero(trumps);
+            if (((own >> t) & 1) == 0) {
+                break;
+            }
+            sure += 2 * (m_points[static_cast<std::size_t>(t)] + 2);
+            trumps ^= std::uint64_t{1} << t;
         }
         if (maximises(holder)) {
             lowest += sure;
