@@ -31,6 +31,7 @@ struct SeatKnowledge {
     CardSet shownTrumps; // with that option: every trump the first leader showed
     std::array<int, 2> takenPoints{};
     std::array<int, 2> takenCards{};
+    friend bool operator==(const SeatKnowledge &, const SeatKnowledge &) = default;
 };
 
 // What the seat to move knows, read from the match state without looking at any
