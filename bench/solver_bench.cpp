@@ -3,7 +3,10 @@
 //
 // The exact solver on whole random deals (mean, p99, nodes per second), and the
 // strong level's decision time over seeded deals (median, max).
+#include "ai/players.h"
 #include "ai/solver.h"
+#include "ai/strong.h"
+#include "core/dealflow.h"
 #include "core/matchstate.h"
 
 #include <algorithm>
@@ -67,5 +70,40 @@ int main(int argc, char **argv)
                 deals, total / deals, percentile(ms, 0.5), percentile(ms, 0.99),
                 *std::max_element(ms.begin(), ms.end()), static_cast<double>(nodes) / (total / 1000),
                 static_cast<double>(nodes) / deals);
+
+    // The strong level at every decision of seeded deals played by the classic
+    // players, every stage of a deal in its natural proportion.
+    const int strongDeals = argc > 2 ? std::atoi(argv[2]) : 6;
+    std::vector<double> decisions;
+    std::vector<double> searched; // decisions with more than one candidate
+    ai::Solver strongSolver;
+    for (int d = 0; d < strongDeals; ++d) {
+        MatchState s;
+        FlowListener silent;
+        SeededRandom random(static_cast<std::uint64_t>(d) + 100);
+        ai::ComputerPlayer classic(random);
+        DealFlow flow(s, silent, classic, random);
+        flow.startDealWith(shuffledDeck(random), d % 4 + 1);
+        flow.pressActionButton();
+        while (s.Turn != TurnState::DealScored && s.Turn != TurnState::MatchDecided) {
+            if (s.Turn == TurnState::TrickComplete) {
+                flow.pressActionButton();
+                continue;
+            }
+            const auto dec = ai::chooseStrong(ai::knowledgeOf(s, s.Turn), {}, strongSolver);
+            decisions.push_back(dec.milliseconds);
+            if (dec.worlds > 0) {
+                searched.push_back(dec.milliseconds);
+            }
+            flow.computerMove(s.Turn);
+        }
+    }
+    if (!decisions.empty()) {
+        std::printf("strong: %zu decisions, median %.3f ms, p90 %.3f ms, max %.3f ms; "
+                    "%zu searched: median %.3f ms\n",
+                    decisions.size(), percentile(decisions, 0.5), percentile(decisions, 0.9),
+                    *std::max_element(decisions.begin(), decisions.end()), searched.size(),
+                    searched.empty() ? 0.0 : percentile(searched, 0.5));
+    }
     return 0;
 }

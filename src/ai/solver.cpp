@@ -128,6 +128,7 @@ int Solver::baseDifference(const OpenPosition &p) const
 
 int Solver::value(const OpenPosition &position)
 {
+    m_aborted = false;
     load(position);
     const int base = baseDifference(position);
     const int leader = m_leader;
@@ -186,11 +187,15 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position, const std:
     const int sign = maximises(seat) ? 1 : -1;
     std::vector<MoveValue> out;
     out.reserve(cards.size());
+    m_aborted = false;
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
         assert((m_hand[static_cast<std::size_t>(seat)] >> bit) & 1);
         const int v =
             zeroWindows(Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
+        if (m_aborted) {
+            break;
+        }
         out.push_back({c, sign * (base + v)});
     }
     return out;
@@ -260,6 +265,10 @@ int Solver::searchTrick(int leader, int alpha, int beta)
         return 0;
     }
     ++m_nodes;
+    if (m_aborted || ((m_nodes & 1023) == 0 && m_stop && m_stop())) {
+        m_aborted = true;
+        return 0;
+    }
     if (left == 1) {
         // The last trick plays itself.
         int best = std::countr_zero(m_hand[static_cast<std::size_t>(leader)]);
@@ -378,6 +387,9 @@ int Solver::searchTrick(int leader, int alpha, int beta)
         }
     }
     const int v = searchPly(0, alpha, beta);
+    if (m_aborted) {
+        return 0; // nothing learnt from a cut-off search is kept
+    }
     const int bestLead = m_bestLead;
 
     int lower = hit ? e.lower : lowest;
@@ -453,9 +465,15 @@ int Solver::searchPly(int pos, int alpha, int beta)
         }
         int score;
         if (pos == 0) {
-            // Leads: a card no one can beat in its suit first, then low cards.
-            const bool master = (others & suitMask(fieldOf(bit)) & ~((std::uint64_t{2} << bit) - 1)) == 0;
-            score = master ? 60 + points : 30 - orderOf(bit) - points;
+            // Leads: plain cards no one can beat, other plain cards from the top,
+            // then trumps (the unbeatable ones first). Trumps early cut the least.
+            const bool master =
+                (others & suitMask(fieldOf(bit)) & ~((std::uint64_t{2} << bit) - 1)) == 0;
+            if (fieldOf(bit) == m_trump) {
+                score = master ? 20 + points : 10 + orderOf(bit) - points;
+            } else {
+                score = master ? 60 : 30 + orderOf(bit);
+            }
             if (bit == hint) {
                 score = 1000; // the best lead the table remembers
             }
@@ -463,7 +481,7 @@ int Solver::searchPly(int pos, int alpha, int beta)
             const bool beats = fieldOf(bit) == fieldOf(winnerBit) ? bit > winnerBit
                                                                    : fieldOf(bit) == m_trump;
             if (beats && !(partnerWinning && pos == 3)) {
-                score = (pos == 3 ? 100 + 3 * points : 80 + points) - orderOf(bit);
+                score = pos == 3 ? 100 + 3 * points - orderOf(bit) : 80 + points + orderOf(bit);
             } else if (partnerWinning) {
                 score = 60 + 3 * points - orderOf(bit);
             } else {
@@ -485,6 +503,9 @@ int Solver::searchPly(int pos, int alpha, int beta)
     int bestMove = moves[0];
     for (int i = 0; i < count; ++i) {
         const int v = rootMove(moves[i], pos, alpha, beta);
+        if (m_aborted) {
+            return 0;
+        }
         if (max ? v > best : v < best) {
             best = v;
             bestMove = moves[i];

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace moravel::ai {
@@ -63,6 +64,11 @@ public:
     std::uint64_t nodes() const { return m_nodes; }
     void clearTable();
 
+    // Asked now and then during a search; once it answers true the search stops:
+    // value() is then meaningless and valuesOf() lists only the cards it finished.
+    void setStop(std::function<bool()> stop) { m_stop = std::move(stop); }
+    bool aborted() const { return m_aborted; }
+
 private:
     struct Entry;
     struct Node;
@@ -74,6 +80,8 @@ private:
     int rootMove(int bit, int pos, int alpha, int beta);
     template <typename Search> int zeroWindows(int guess, Search search);
 
+    std::function<bool()> m_stop;
+    bool m_aborted = false;
     std::vector<Entry> m_table;
     std::uint64_t m_mask = 0;
     std::uint64_t m_nodes = 0;

@@ -151,16 +151,29 @@ StrongDecision chooseStrong(const SeatKnowledge &knowledge, const StrongOptions 
     position.table = knowledge.table;
     position.takenPoints = knowledge.takenPoints;
     position.takenCards = knowledge.takenCards;
-    for (int w = 0; w < budget; ++w) {
-        if (w > 0 && (elapsedMs() >= options.timeCapMs || (stop && stop()))) {
-            break;
-        }
+    const auto overdue = [&] { return elapsedMs() >= options.timeCapMs || (stop && stop()); };
+    solver.setStop(overdue);
+    std::vector<MoveValue> partial;
+    for (int w = 0; w < budget && !overdue(); ++w) {
         position.hands = sampler.sample(random);
         const std::vector<MoveValue> values = solver.valuesOf(position, cards);
+        if (solver.aborted()) {
+            partial = values; // a world cut short counts only if it is all there is
+            break;
+        }
         for (std::size_t i = 0; i < values.size(); ++i) {
             d.totals[i].value += values[i].value;
         }
         ++d.worlds;
+    }
+    solver.setStop({});
+    if (d.worlds == 0) {
+        for (std::size_t i = 0; i < partial.size(); ++i) {
+            d.totals[i].value = partial[i].value;
+        }
+        for (std::size_t i = partial.size(); i < d.totals.size(); ++i) {
+            d.totals[i].value = -1000; // not reached
+        }
     }
     std::size_t best = 0;
     for (std::size_t i = 1; i < d.totals.size(); ++i) {

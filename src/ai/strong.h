@@ -32,8 +32,9 @@ int worldBudget(int cardsLeft);
 // Determinised sampling: deals consistent with what the seat knows are drawn
 // uniformly, each solved exactly, and the card with the best summed value wins.
 // The same knowledge and seed give the same card, unless the time cap cuts in.
-// `stop` is asked between solves; when it answers true the best card so far is
-// returned (any legal card if nothing was solved yet).
+// The cap and `stop` are checked during the solves too: the worlds finished by
+// then decide (if none is, the cards valued in the unfinished one; failing that
+// the lowest legal card).
 StrongDecision chooseStrong(const SeatKnowledge &knowledge, const StrongOptions &options,
                             Solver &solver, const std::function<bool()> &stop = {});
 
