@@ -227,3 +227,50 @@ TEST(Solver, MatchesBruteForceOnRandomEndings)
 
 } // namespace
 } // namespace moravel::ai
+
+namespace moravel::ai {
+namespace {
+
+// A search stopped half-way leaves nothing wrong behind in the table: the same
+// solver then values every card as a fresh one does.
+TEST(Solver, StoppedSearchLeavesTheTableSound)
+{
+    int cutShort = 0;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SeededRandom random(seed);
+        MatchState s;
+        dealHands(s, shuffledDeck(random));
+        setTrumpFromDeal(s, 2);
+        OpenPosition p;
+        p.trump = s.Trump;
+        for (int seat = 1; seat <= 4; ++seat) {
+            for (const Slot &slot : s.Hands[seat]) {
+                p.hands[static_cast<std::size_t>(seat - 1)].insert(slot.card);
+            }
+        }
+        p.leader = 2;
+        Solver stopped(14);
+        int asked = 0;
+        stopped.setStop([&] { return ++asked > 1; });
+        const auto cut = stopped.moveValues(p);
+        cutShort += stopped.aborted() ? 1 : 0;
+        stopped.setStop({});
+        Solver fresh(14);
+        const auto whole = fresh.moveValues(p);
+        ASSERT_LE(cut.size(), whole.size());
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            EXPECT_EQ(cut[i].value, whole[i].value);
+        }
+        const auto again = stopped.moveValues(p);
+        EXPECT_FALSE(stopped.aborted());
+        ASSERT_EQ(again.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(again[i].card, whole[i].card);
+            EXPECT_EQ(again[i].value, whole[i].value) << cardUtf8(whole[i].card);
+        }
+    }
+    EXPECT_GE(cutShort, 3) << "the stop must cut in for the test to mean anything";
+}
+
+} // namespace
+} // namespace moravel::ai
