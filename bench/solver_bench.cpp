@@ -68,8 +68,8 @@ int main(int argc, char **argv)
     std::printf("solver: %d whole deals, mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, "
                 "%.0f trick nodes/s, %.0f trick nodes per deal\n",
                 deals, total / deals, percentile(ms, 0.5), percentile(ms, 0.99),
-                *std::max_element(ms.begin(), ms.end()), static_cast<double>(nodes) / (total / 1000),
-                static_cast<double>(nodes) / deals);
+                *std::max_element(ms.begin(), ms.end()),
+                static_cast<double>(nodes) / (total / 1000), static_cast<double>(nodes) / deals);
 
     // The strong level at every decision of seeded deals played by the classic
     // players, every stage of a deal in its natural proportion.

@@ -110,7 +110,8 @@ void Solver::load(const OpenPosition &p)
     m_onTable = static_cast<int>(p.table.size());
     assert(m_onTable <= 3);
     for (int i = 0; i < m_onTable; ++i) {
-        m_trick[static_cast<std::size_t>(i)] = solverBit(p.table[static_cast<std::size_t>(i)], p.trump);
+        m_trick[static_cast<std::size_t>(i)] =
+            solverBit(p.table[static_cast<std::size_t>(i)], p.trump);
     }
 }
 
@@ -165,10 +166,11 @@ std::vector<MoveValue> Solver::moveValues(const OpenPosition &position, bool all
         int prev = -1;
         for (std::uint64_t m = legal; m != 0; m &= m - 1) {
             const int bit = std::countr_zero(m);
-            const bool joins = prev >= 0 && fieldOf(prev) == fieldOf(bit) &&
-                               m_points[static_cast<std::size_t>(prev)] == 0 &&
-                               m_points[static_cast<std::size_t>(bit)] == 0 &&
-                               (others & ((std::uint64_t{1} << bit) - (std::uint64_t{2} << prev))) == 0;
+            const bool joins =
+                prev >= 0 && fieldOf(prev) == fieldOf(bit) &&
+                m_points[static_cast<std::size_t>(prev)] == 0 &&
+                m_points[static_cast<std::size_t>(bit)] == 0 &&
+                (others & ((std::uint64_t{1} << bit) - (std::uint64_t{2} << prev))) == 0;
             if (!joins) {
                 cards.push_back(solverCard(bit, position.trump));
             }
@@ -178,7 +180,8 @@ std::vector<MoveValue> Solver::moveValues(const OpenPosition &position, bool all
     return valuesOf(position, cards);
 }
 
-std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position, const std::vector<Card> &cards)
+std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
+                                        const std::vector<Card> &cards)
 {
     load(position);
     const int base = baseDifference(position);
@@ -191,8 +194,8 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position, const std:
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
         assert((m_hand[static_cast<std::size_t>(seat)] >> bit) & 1);
-        const int v =
-            zeroWindows(Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
+        const int v = zeroWindows(
+            Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
         if (m_aborted) {
             break;
         }
@@ -409,10 +412,9 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     {
         const int field = fieldOf(bestLead);
         const int order = orderOf(bestLead);
-        const int index =
-            field == m_trump
-                ? order
-                : std::popcount((all >> (16 * field)) & SuitBits & ((std::uint64_t{1} << order) - 1));
+        const int index = field == m_trump ? order
+                                           : std::popcount((all >> (16 * field)) & SuitBits &
+                                                           ((std::uint64_t{1} << order) - 1));
         e.move = static_cast<std::uint8_t>(1 + field * 16 + index);
     }
     return v;
@@ -478,8 +480,8 @@ int Solver::searchPly(int pos, int alpha, int beta)
                 score = 1000; // the best lead the table remembers
             }
         } else {
-            const bool beats = fieldOf(bit) == fieldOf(winnerBit) ? bit > winnerBit
-                                                                   : fieldOf(bit) == m_trump;
+            const bool beats =
+                fieldOf(bit) == fieldOf(winnerBit) ? bit > winnerBit : fieldOf(bit) == m_trump;
             if (beats && !(partnerWinning && pos == 3)) {
                 score = pos == 3 ? 100 + 3 * points - orderOf(bit) : 80 + points + orderOf(bit);
             } else if (partnerWinning) {

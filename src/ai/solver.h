@@ -16,9 +16,9 @@ namespace moravel::ai {
 // trick in progress and what the two partnerships have taken so far.
 struct OpenPosition {
     Suit trump = Suit::None;
-    std::array<CardSet, 4> hands; // index seat - 1
-    int leader = 1;               // seat that led the trick in progress (or leads next)
-    std::vector<Card> table;      // cards of the trick in progress, in play order (0..3)
+    std::array<CardSet, 4> hands;     // index seat - 1
+    int leader = 1;                   // seat that led the trick in progress (or leads next)
+    std::vector<Card> table;          // cards of the trick in progress, in play order (0..3)
     std::array<int, 2> takenPoints{}; // per partnership (index partnership - 1)
     std::array<int, 2> takenCards{};
 
@@ -92,8 +92,8 @@ private:
     int m_leader = 0;
     std::array<int, 4> m_trick{}; // bit index of each card of the trick in progress
     int m_onTable = 0;
-    int m_hint = -1;     // best lead from the table for the next trick search
-    int m_bestLead = 0;  // best lead found by the last search of a trick start
+    int m_hint = -1;    // best lead from the table for the next trick search
+    int m_bestLead = 0; // best lead found by the last search of a trick start
 };
 
 // Bit layout used by the solver: 16 bits per suit, bit (suit - 1) * 16 + order,

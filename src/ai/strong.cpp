@@ -143,15 +143,16 @@ StrongDecision chooseStrong(const SeatKnowledge &knowledge, const StrongOptions 
     }
 
     SeededRandom random(fingerprint(knowledge, options.seed));
-    const int budget =
-        options.worlds > 0 ? options.worlds : worldBudget(knowledge.hand.size());
+    const int budget = options.worlds > 0 ? options.worlds : worldBudget(knowledge.hand.size());
     OpenPosition position;
     position.trump = knowledge.trump;
     position.leader = knowledge.trickLeader;
     position.table = knowledge.table;
     position.takenPoints = knowledge.takenPoints;
     position.takenCards = knowledge.takenCards;
-    const auto overdue = [&] { return elapsedMs() >= options.timeCapMs || (stop && stop()); };
+    const auto overdue = [&] {
+        return elapsedMs() >= options.timeCapMs || (stop && stop());
+    };
     solver.setStop(overdue);
     std::vector<MoveValue> partial;
     for (int w = 0; w < budget && !overdue(); ++w) {

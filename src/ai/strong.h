@@ -20,7 +20,7 @@ struct StrongOptions {
 
 struct StrongDecision {
     Card card;
-    int worlds = 0;                // worlds solved
+    int worlds = 0; // worlds solved
     double milliseconds = 0;
     std::vector<MoveValue> totals; // summed value of each candidate over the worlds
 };

@@ -48,8 +48,11 @@ void StrongWorker::run(std::stop_token stop)
             job = std::move(*m_job);
             m_job.reset();
         }
-        const auto superseded = [&] { return stop.stop_requested() || !isCurrent(job.ticket); };
-        const StrongDecision decision = chooseStrong(job.knowledge, m_options, m_solver, superseded);
+        const auto superseded = [&] {
+            return stop.stop_requested() || !isCurrent(job.ticket);
+        };
+        const StrongDecision decision =
+            chooseStrong(job.knowledge, m_options, m_solver, superseded);
         const std::lock_guard delivery(m_delivery);
         if (!superseded() && job.done) {
             job.done(job.ticket, decision);

@@ -228,10 +228,10 @@ WorldSampler::WorldSampler(const WorldConstraints &constraints) : m_constraints(
                                 (c > 0 && !allowed(2, k))) {
                                 continue;
                             }
-                            total += factorial(count) / (factorial(a) * factorial(b) * factorial(c)) *
-                                     m_weight[static_cast<std::size_t>(k + 1)]
-                                             [static_cast<std::size_t>(r0 - a)]
-                                             [static_cast<std::size_t>(r1 - b)];
+                            total +=
+                                factorial(count) / (factorial(a) * factorial(b) * factorial(c)) *
+                                m_weight[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(
+                                    r0 - a)][static_cast<std::size_t>(r1 - b)];
                         }
                     }
                 }
@@ -262,8 +262,8 @@ std::array<CardSet, 4> WorldSampler::sample(RandomSource &random) const
         const auto &cards = m_suitCards[static_cast<std::size_t>(k)];
         const int count = static_cast<int>(cards.size());
         const int r2 = m_after[static_cast<std::size_t>(k)] - r0 - r1;
-        const double total =
-            m_weight[static_cast<std::size_t>(k)][static_cast<std::size_t>(r0)][static_cast<std::size_t>(r1)];
+        const double total = m_weight[static_cast<std::size_t>(k)][static_cast<std::size_t>(r0)]
+                                     [static_cast<std::size_t>(r1)];
         double u = (random.uniform(0, (1 << 30) - 1) + 0.5) / static_cast<double>(1 << 30) * total;
         int pickA = -1;
         int pickB = -1;

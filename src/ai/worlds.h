@@ -40,16 +40,17 @@ SeatKnowledge knowledgeOf(const MatchState &state, int seat);
 
 // Where the cards the seat has not seen may lie.
 struct WorldConstraints {
-    int seat = 4;                    // whose hand is known whole
-    CardSet pool;                    // cards of unknown place
-    std::array<CardSet, 4> fixed;    // cards known to be in a hand (the own hand among them)
+    int seat = 4;                        // whose hand is known whole
+    CardSet pool;                        // cards of unknown place
+    std::array<CardSet, 4> fixed;        // cards known to be in a hand (the own hand among them)
     std::array<std::uint8_t, 4> voids{}; // bit Suit set: no card of that suit from the pool
-    std::array<int, 4> need{};       // pool cards each hand takes
+    std::array<int, 4> need{};           // pool cards each hand takes
 };
 
 // The constraints from the knowledge, or the reason the knowledge contradicts
 // itself (a history that does not replay, counts that do not add up).
-std::optional<WorldConstraints> constraintsOf(const SeatKnowledge &knowledge, std::string *why = nullptr);
+std::optional<WorldConstraints> constraintsOf(const SeatKnowledge &knowledge,
+                                              std::string *why = nullptr);
 
 // Draws whole deals uniformly among those consistent with the constraints: the
 // numbers of cards of each suit per hand are drawn with the weight of the deals
@@ -58,14 +59,18 @@ class WorldSampler {
 public:
     explicit WorldSampler(const WorldConstraints &constraints);
 
-    double worldCount() const { return m_weight[0][static_cast<std::size_t>(m_need[0])][static_cast<std::size_t>(m_need[1])]; }
+    double worldCount() const
+    {
+        return m_weight[0][static_cast<std::size_t>(m_need[0])]
+                       [static_cast<std::size_t>(m_need[1])];
+    }
     bool consistent() const { return worldCount() > 0; }
     // Four hands (index seat - 1); requires consistent().
     std::array<CardSet, 4> sample(RandomSource &random) const;
 
 private:
     WorldConstraints m_constraints;
-    std::array<int, 3> m_seats{};  // the hands that take pool cards
+    std::array<int, 3> m_seats{}; // the hands that take pool cards
     std::array<int, 3> m_need{};
     std::array<std::vector<Card>, 4> m_suitCards; // pool cards by suit
     std::array<int, 5> m_after{};                 // pool cards in suits k.. 3

@@ -5,9 +5,8 @@
 #include "core/scoring.h"
 #include "support/cards.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace moravel::ai {

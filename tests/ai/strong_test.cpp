@@ -6,10 +6,9 @@
 #include "core/rules.h"
 #include "support/cards.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 
 namespace moravel::ai {

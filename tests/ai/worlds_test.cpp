@@ -5,9 +5,8 @@
 #include "core/rules.h"
 #include "support/cards.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace moravel::ai {
@@ -24,7 +23,8 @@ public:
     {
         const Suit lead = m_state.LeadSuit;
         if (position > 1 && card.suit() != lead) {
-            voids[static_cast<std::size_t>(seat - 1)] |= static_cast<std::uint8_t>(1u << static_cast<int>(lead));
+            voids[static_cast<std::size_t>(seat - 1)] |=
+                static_cast<std::uint8_t>(1u << static_cast<int>(lead));
             if (card.suit() != m_state.Trump) {
                 voids[static_cast<std::size_t>(seat - 1)] |=
                     static_cast<std::uint8_t>(1u << static_cast<int>(m_state.Trump));
@@ -113,7 +113,8 @@ TEST(WorldSampler, WorldsKeepEverythingTheSeatKnows)
                 }
                 const int first = s.FirstLeader;
                 const CardSet &firstHand = world[static_cast<std::size_t>(first - 1)];
-                if (first != seat && !s.LeadShowsTrumps && heldBy(s.Hands[first]).contains(s.TrumpCard)) {
+                if (first != seat && !s.LeadShowsTrumps &&
+                    heldBy(s.Hands[first]).contains(s.TrumpCard)) {
                     ASSERT_TRUE(firstHand.contains(s.TrumpCard)) << "the shown trump card moved";
                 }
                 if (first != seat && s.LeadShowsTrumps) {
@@ -161,7 +162,8 @@ TEST(WorldSampler, DrawsEveryConsistentDealUniformly)
             const int seat = rest % 3;
             rest /= 3;
             ++n[static_cast<std::size_t>(seat)];
-            ok = ok && (c.voids[static_cast<std::size_t>(seat)] & (1u << static_cast<int>(x.suit()))) == 0;
+            ok = ok && (c.voids[static_cast<std::size_t>(seat)] &
+                        (1u << static_cast<int>(x.suit()))) == 0;
             hands[static_cast<std::size_t>(seat)].insert(x);
         }
         if (ok && n[0] == 2 && n[1] == 3 && n[2] == 2) {

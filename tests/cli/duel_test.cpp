@@ -2,9 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "duel.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace moravel::cli {
 namespace {
@@ -33,16 +32,17 @@ TEST(DuelFigures, MarginIntervalAndMatchesOfAFixedCase)
     EXPECT_DOUBLE_EQ(f.matchesWon, 0.5);
     EXPECT_DOUBLE_EQ(f.medianMsA, 4.0);
     EXPECT_DOUBLE_EQ(f.maxMsA, 100.0);
-    EXPECT_EQ(duelJson(f), "{\"deals\": 5, \"margin\": -0.800, \"ci95\": [-4.435, 2.835], "
-                           "\"matches_won\": 0.500, \"median_ms_a\": 4.000, \"max_ms_a\": 100.000}");
+    EXPECT_EQ(duelJson(f),
+              "{\"deals\": 5, \"margin\": -0.800, \"ci95\": [-4.435, 2.835], "
+              "\"matches_won\": 0.500, \"median_ms_a\": 4.000, \"max_ms_a\": 100.000}");
 }
 
 TEST(DuelFigures, DrawnPairCountsHalfAndTheLongerMatchSetsTheNextStart)
 {
     const std::vector<DuplicateDeal> deals = {
-        {{41, 0}, {0, 20}},  // A's first match ends here; the replay goes on
-        {{0, 0}, {0, 21}},   // the replay ends: 41 - 41 = 0, a drawn pair
-        {{48, 0}, {48, 0}},  // pair 2 starts after the longer match
+        {{41, 0}, {0, 20}}, // A's first match ends here; the replay goes on
+        {{0, 0}, {0, 21}},  // the replay ends: 41 - 41 = 0, a drawn pair
+        {{48, 0}, {48, 0}}, // pair 2 starts after the longer match
     };
     const DuelFigures f = duelFigures(deals, {});
     EXPECT_EQ(f.matches, 2);

@@ -89,7 +89,8 @@ TEST(CliStrong, FirstLeaderThatDoesNotFitThePlayIsRefused)
 // margin is exactly 0 and every duplicate match is drawn.
 TEST(CliStrong, DuelOfALevelWithItselfIsEven)
 {
-    const CliRun r = cli({"duel", "--deals", "40", "--a", "classic", "--b", "classic", "--seed", "9"});
+    const CliRun r =
+        cli({"duel", "--deals", "40", "--a", "classic", "--b", "classic", "--seed", "9"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     const QJsonObject o = QJsonDocument::fromJson(lines.last()).object();

@@ -130,8 +130,8 @@ DuelFigures duelFigures(const std::vector<DuplicateDeal> &deals, std::vector<dou
     if (!decisionMsA.empty()) {
         std::sort(decisionMsA.begin(), decisionMsA.end());
         const std::size_t n = decisionMsA.size();
-        f.medianMsA = n % 2 == 1 ? decisionMsA[n / 2]
-                                 : (decisionMsA[n / 2 - 1] + decisionMsA[n / 2]) / 2.0;
+        f.medianMsA =
+            n % 2 == 1 ? decisionMsA[n / 2] : (decisionMsA[n / 2 - 1] + decisionMsA[n / 2]) / 2.0;
         f.maxMsA = decisionMsA.back();
     }
     return f;
@@ -140,10 +140,11 @@ DuelFigures duelFigures(const std::vector<DuplicateDeal> &deals, std::vector<dou
 std::string duelJson(const DuelFigures &f)
 {
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer,
-                  "{\"deals\": %ld, \"margin\": %.3f, \"ci95\": [%.3f, %.3f], \"matches_won\": %.3f, "
-                  "\"median_ms_a\": %.3f, \"max_ms_a\": %.3f}",
-                  f.deals, f.margin, f.ci95[0], f.ci95[1], f.matchesWon, f.medianMsA, f.maxMsA);
+    std::snprintf(
+        buffer, sizeof buffer,
+        "{\"deals\": %ld, \"margin\": %.3f, \"ci95\": [%.3f, %.3f], \"matches_won\": %.3f, "
+        "\"median_ms_a\": %.3f, \"max_ms_a\": %.3f}",
+        f.deals, f.margin, f.ci95[0], f.ci95[1], f.matchesWon, f.medianMsA, f.maxMsA);
     return buffer;
 }
 

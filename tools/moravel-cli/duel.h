@@ -19,8 +19,8 @@ struct DuelFigures {
     long deals = 0;
     double margin = 0; // mean of A - B per deal over both plays of it
     double ci95[2] = {0, 0};
-    long matches = 0;       // duplicate matches completed within the deals
-    double matchesWon = 0;  // share won by A (a drawn pair counts half)
+    long matches = 0;      // duplicate matches completed within the deals
+    double matchesWon = 0; // share won by A (a drawn pair counts half)
     double medianMsA = 0;
     double maxMsA = 0;
 };

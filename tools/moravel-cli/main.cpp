@@ -81,9 +81,9 @@ int runSim(int argc, char **argv)
     const auto start = std::chrono::steady_clock::now();
     const auto result =
         classic ? moravel::cli::simulate(static_cast<long>(*matches), random)
-                : moravel::cli::simulateLevels(static_cast<long>(*matches), *levels,
-                                               seed ? *seed : static_cast<unsigned long long>(
-                                                                  random.uniform(0, 1 << 30)));
+                : moravel::cli::simulateLevels(
+                      static_cast<long>(*matches), *levels,
+                      seed ? *seed : static_cast<unsigned long long>(random.uniform(0, 1 << 30)));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("{\"matches\":%ld,\"deals\":%ld,\"won\":[%ld,%ld],\"drawn\":%ld,"

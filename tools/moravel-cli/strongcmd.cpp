@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "commands.h"
+#include "core/scoring.h"
 #include "jsonlines.h"
 #include "levels.h"
-
-#include "core/scoring.h"
 
 #include <chrono>
 
