@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "commands.h"
+#include "duel.h"
 #include "lanbots.h"
+#include "levels.h"
 #include "web.h"
 
 #include <chrono>
@@ -9,15 +11,19 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
 
 constexpr const char *Usage =
-    "usage: moravel-cli choose            one computer choice per JSON line on standard input\n"
+    "usage: moravel-cli choose [--level classic|strong]\n"
+    "                                     one computer choice per JSON line on standard input\n"
     "       moravel-cli deal              one whole deal per JSON line on standard input\n"
-    "       moravel-cli sim --matches N [--seed S]\n"
+    "       moravel-cli sim --matches N [--seed S] [--level A[,B]]\n"
     "                                     four computer players play N whole matches\n"
+    "       moravel-cli duel --deals N --a LEVEL --b LEVEL [--seed S] [--threads T]\n"
+    "                                     duplicate play of two levels\n"
     "       moravel-cli lan-host | lan-join ...\n"
     "                                     a LAN player of one seat (--help after the command)\n"
     "       moravel-cli web --url URL OPERATION [NAME=VALUE ...]\n"
@@ -47,10 +53,17 @@ int runSim(int argc, char **argv)
 {
     std::optional<unsigned long long> matches;
     std::optional<unsigned long long> seed;
+    std::optional<std::array<moravel::cli::Level, 2>> levels;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--matches" || arg == "--seed") {
+        if (arg == "--level") {
+            levels = value ? moravel::cli::levelPair(value) : std::nullopt;
+            if (!levels) {
+                return usageError("--level needs classic or strong, or two of them: A,B");
+            }
+            ++i;
+        } else if (arg == "--matches" || arg == "--seed") {
             const auto number = parseNumber(value);
             if (!number || (arg == "--matches" && (*number == 0 || *number > 1'000'000'000))) {
                 return usageError(arg + " needs a whole number" +
@@ -66,8 +79,13 @@ int runSim(int argc, char **argv)
         return usageError("sim needs --matches N");
     }
 
+    const bool classic = !levels || ((*levels)[0] == moravel::cli::Level::Classic &&
+                                     (*levels)[1] == moravel::cli::Level::Classic);
     const auto start = std::chrono::steady_clock::now();
-    const auto result = moravel::cli::simulate(static_cast<long>(*matches), seed);
+    const auto result =
+        classic ? moravel::cli::simulate(static_cast<long>(*matches), seed)
+                : moravel::cli::simulateLevels(static_cast<long>(*matches), *levels,
+                                               seed ? *seed : std::random_device{}());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("{\"matches\":%ld,\"deals\":%ld,\"won\":[%ld,%ld],\"drawn\":%ld,"
@@ -83,6 +101,19 @@ int main(int argc, char **argv)
 {
     std::ios::sync_with_stdio(false);
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "choose" && argc == 4 && std::string(argv[2]) == "--level") {
+        const auto level = moravel::cli::levelFromName(argv[3]);
+        if (!level) {
+            return usageError("--level needs classic or strong");
+        }
+        return moravel::cli::runLines(std::cin, std::cout, std::cerr,
+                                      *level == moravel::cli::Level::Strong
+                                          ? moravel::cli::chooseStrongLine
+                                          : moravel::cli::chooseLine);
+    }
+    if (command == "duel") {
+        return moravel::cli::runDuel(argc, argv);
+    }
     if (command == "choose" || command == "deal") {
         if (argc > 2) {
             return usageError(command + " takes no arguments");

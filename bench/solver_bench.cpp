@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+//
+// The exact solver on whole random deals (mean, p99, nodes per second), and the
+// strong level's decision time over seeded deals (median, max).
+#include "ai/players.h"
+#include "ai/solver.h"
+#include "ai/strong.h"
+#include "core/dealflow.h"
+#include "core/matchstate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace moravel;
+using Clock = std::chrono::steady_clock;
+
+ai::OpenPosition wholeDeal(std::uint64_t seed)
+{
+    SeededRandom random(seed);
+    MatchState s;
+    dealHands(s, shuffledDeck(random));
+    const int leader = static_cast<int>(seed % 4) + 1;
+    setTrumpFromDeal(s, leader);
+    ai::OpenPosition p;
+    p.trump = s.Trump;
+    for (int seat = 1; seat <= 4; ++seat) {
+        for (const Slot &slot : s.Hands[seat]) {
+            p.hands[static_cast<std::size_t>(seat - 1)].insert(slot.card);
+        }
+    }
+    p.leader = leader;
+    return p;
+}
+
+double percentile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int deals = argc > 1 ? std::atoi(argv[1]) : 1000;
+    ai::Solver solver;
+    std::vector<double> ms;
+    std::uint64_t nodes = 0;
+    double total = 0;
+    for (int i = 0; i < deals; ++i) {
+        const auto p = wholeDeal(static_cast<std::uint64_t>(i) + 1);
+        solver.clearTable();
+        const std::uint64_t before = solver.nodes();
+        const auto t0 = Clock::now();
+        volatile int v = solver.value(p);
+        (void)v;
+        const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        nodes += solver.nodes() - before;
+        ms.push_back(t);
+        total += t;
+    }
+    std::printf("solver: %d whole deals, mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, "
+                "%.0f trick nodes/s, %.0f trick nodes per deal\n",
+                deals, total / deals, percentile(ms, 0.5), percentile(ms, 0.99),
+                *std::max_element(ms.begin(), ms.end()),
+                static_cast<double>(nodes) / (total / 1000), static_cast<double>(nodes) / deals);
+
+    // The strong level at every decision of seeded deals played by the classic
+    // players, every stage of a deal in its natural proportion.
+    const int strongDeals = argc > 2 ? std::atoi(argv[2]) : 6;
+    std::vector<double> decisions;
+    std::vector<double> searched; // decisions with more than one candidate
+    ai::Solver strongSolver;
+    for (int d = 0; d < strongDeals; ++d) {
+        MatchState s;
+        FlowListener silent;
+        SeededRandom random(static_cast<std::uint64_t>(d) + 100);
+        ai::ComputerPlayer classic(random);
+        DealFlow flow(s, silent, classic, random);
+        flow.startDealWith(shuffledDeck(random), d % 4 + 1);
+        flow.pressActionButton();
+        while (s.Turn != TurnState::DealScored && s.Turn != TurnState::MatchDecided) {
+            if (s.Turn == TurnState::TrickComplete) {
+                flow.pressActionButton();
+                continue;
+            }
+            const auto dec = ai::chooseStrong(ai::knowledgeOf(s, s.Turn), {}, strongSolver);
+            decisions.push_back(dec.milliseconds);
+            if (dec.worlds > 0) {
+                searched.push_back(dec.milliseconds);
+            }
+            flow.computerMove(s.Turn);
+        }
+    }
+    if (!decisions.empty()) {
+        std::printf("strong: %zu decisions, median %.3f ms, p90 %.3f ms, max %.3f ms; "
+                    "%zu searched: median %.3f ms\n",
+                    decisions.size(), percentile(decisions, 0.5), percentile(decisions, 0.9),
+                    *std::max_element(decisions.begin(), decisions.end()), searched.size(),
+                    searched.empty() ? 0.0 : percentile(searched, 0.5));
+    }
+    return 0;
+}

@@ -1,0 +1,530 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "ai/solver.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+
+namespace moravel::ai {
+
+namespace {
+
+constexpr int Infinity = 1000;
+constexpr std::uint64_t SuitBits = 0x1FF;
+
+constexpr std::uint64_t suitMask(int field)
+{
+    return SuitBits << (16 * field);
+}
+constexpr int fieldOf(int bit)
+{
+    return bit >> 4;
+}
+constexpr int orderOf(int bit)
+{
+    return bit & 15;
+}
+// Partnership 1 (seats 1 and 3, indices 0 and 2) maximises.
+constexpr bool maximises(int seatIndex)
+{
+    return (seatIndex & 1) == 0;
+}
+
+// The cards of `x` re-numbered densely over the cards of `alive` (both one suit,
+// shifted to bit 0): only the order of the cards still in play matters in a
+// plain suit.
+std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
+{
+    std::uint32_t out = 0;
+    for (std::uint32_t k = 1; alive != 0; k <<= 1) {
+        const std::uint32_t low = alive & (0u - alive);
+        if ((x & low) != 0) {
+            out |= k;
+        }
+        alive ^= low;
+    }
+    return out;
+}
+
+} // namespace
+
+struct Solver::Entry {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::uint32_t c = 0; // 0: the slot is free (a real key always has a card count)
+    std::int8_t lower = 0;
+    std::int8_t upper = 0;
+    std::uint8_t move = 0; // best lead: 1 + field * 16 + order (plain suits: rank among alive)
+};
+
+int solverBit(Card c, Suit trump)
+{
+    return 16 * (static_cast<int>(c.suit()) - 1) + rankValue(c, trump) - 1;
+}
+
+Card solverCard(int bit, Suit trump)
+{
+    const auto suit = static_cast<Suit>(fieldOf(bit) + 1);
+    const int value = orderOf(bit) + 1;
+    if (suit == trump && value >= 6) {
+        static constexpr Rank TrumpHonour[4] = {Rank::Queen, Rank::King, Rank::Ace, Rank::Jack};
+        return Card(TrumpHonour[value - 6], suit);
+    }
+    return Card(static_cast<Rank>(value), suit);
+}
+
+Solver::Solver(int ttBits)
+    : m_table(std::size_t{1} << ttBits), m_mask((std::uint64_t{1} << ttBits) - 1)
+{}
+
+Solver::~Solver() = default;
+
+void Solver::clearTable()
+{
+    std::fill(m_table.begin(), m_table.end(), Entry{});
+}
+
+void Solver::load(const OpenPosition &p)
+{
+    assert(p.trump != Suit::None);
+    m_trump = static_cast<int>(p.trump) - 1;
+    m_points.fill(0);
+    const int t = 16 * m_trump;
+    m_points[static_cast<std::size_t>(t + 8)] = 11; // jack
+    m_points[static_cast<std::size_t>(t + 7)] = 4;  // ace
+    m_points[static_cast<std::size_t>(t + 6)] = 3;  // king
+    m_points[static_cast<std::size_t>(t + 5)] = 2;  // queen
+    m_points[static_cast<std::size_t>(t + 4)] = 10; // ten
+    for (int s = 0; s < 4; ++s) {
+        std::uint64_t h = 0;
+        for (int i = 1; i <= 36; ++i) {
+            const Card c = Card::fromIndex(i);
+            if (p.hands[static_cast<std::size_t>(s)].contains(c)) {
+                h |= std::uint64_t{1} << solverBit(c, p.trump);
+            }
+        }
+        m_hand[static_cast<std::size_t>(s)] = h;
+    }
+    m_leader = p.leader - 1;
+    m_onTable = static_cast<int>(p.table.size());
+    assert(m_onTable <= 3);
+    for (int i = 0; i < m_onTable; ++i) {
+        m_trick[static_cast<std::size_t>(i)] =
+            solverBit(p.table[static_cast<std::size_t>(i)], p.trump);
+    }
+}
+
+int Solver::baseDifference(const OpenPosition &p) const
+{
+    int inPlay = m_onTable;
+    for (std::uint64_t h : m_hand) {
+        inPlay += std::popcount(h);
+    }
+    // The trick-by-trick sum is exact only for a whole deck.
+    assert(inPlay + p.takenCards[0] + p.takenCards[1] == 36);
+    (void)inPlay;
+    return p.takenPoints[0] - p.takenPoints[1] + (p.takenCards[0] - p.takenCards[1]) / 2;
+}
+
+int Solver::value(const OpenPosition &position)
+{
+    m_aborted = false;
+    load(position);
+    const int base = baseDifference(position);
+    const int leader = m_leader;
+    const int onTable = m_onTable;
+    const int future = zeroWindows(0, [&](int alpha, int beta) {
+        return onTable == 0 ? searchTrick(leader, alpha, beta) : searchPly(onTable, alpha, beta);
+    });
+    return base + future;
+}
+
+std::vector<MoveValue> Solver::moveValues(const OpenPosition &position, bool allCards)
+{
+    load(position);
+    const int pos = m_onTable;
+    const int seat = (m_leader + pos) & 3;
+    const std::uint64_t hand = m_hand[static_cast<std::size_t>(seat)];
+    std::uint64_t legal = hand;
+    if (pos > 0) {
+        const std::uint64_t lead = suitMask(fieldOf(m_trick[0]));
+        const std::uint64_t trumps = suitMask(m_trump);
+        legal = (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
+    }
+    std::vector<Card> cards;
+    if (allCards) {
+        for (std::uint64_t m = legal; m != 0; m &= m - 1) {
+            cards.push_back(solverCard(std::countr_zero(m), position.trump));
+        }
+    } else {
+        std::uint64_t alive = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
+        for (int i = 0; i < pos; ++i) {
+            alive |= std::uint64_t{1} << m_trick[static_cast<std::size_t>(i)];
+        }
+        const std::uint64_t others = alive & ~hand;
+        int prev = -1;
+        for (std::uint64_t m = legal; m != 0; m &= m - 1) {
+            const int bit = std::countr_zero(m);
+            const bool joins =
+                prev >= 0 && fieldOf(prev) == fieldOf(bit) &&
+                m_points[static_cast<std::size_t>(prev)] == 0 &&
+                m_points[static_cast<std::size_t>(bit)] == 0 &&
+                (others & ((std::uint64_t{1} << bit) - (std::uint64_t{2} << prev))) == 0;
+            if (!joins) {
+                cards.push_back(solverCard(bit, position.trump));
+            }
+            prev = bit;
+        }
+    }
+    return valuesOf(position, cards);
+}
+
+std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
+                                        const std::vector<Card> &cards)
+{
+    load(position);
+    const int base = baseDifference(position);
+    const int pos = m_onTable;
+    const int seat = (m_leader + pos) & 3;
+    const int sign = maximises(seat) ? 1 : -1;
+    std::vector<MoveValue> out;
+    out.reserve(cards.size());
+    m_aborted = false;
+    for (Card c : cards) {
+        const int bit = solverBit(c, position.trump);
+        assert((m_hand[static_cast<std::size_t>(seat)] >> bit) & 1);
+        const int v = zeroWindows(
+            Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
+        if (m_aborted) {
+            break;
+        }
+        out.push_back({c, sign * (base + v)});
+    }
+    return out;
+}
+
+// MTD(f): zero-window searches close in on the exact value; each one cuts far
+// more than a wide window, and the table carries what they learn to the next.
+template <typename Search> int Solver::zeroWindows(int guess, Search search)
+{
+    int lower = -Infinity;
+    int upper = Infinity;
+    int g = guess;
+    if (guess == Infinity) {
+        return search(-Infinity, Infinity);
+    }
+    while (lower < upper) {
+        const int beta = g == lower ? g + 1 : g;
+        g = search(beta - 1, beta);
+        if (g < beta) {
+            upper = g;
+        } else {
+            lower = g;
+        }
+    }
+    return g;
+}
+
+// Plays `bit` for the seat at trick position `pos` and searches on; the value is
+// for partnership 1 and counts only the tricks not yet credited.
+int Solver::rootMove(int bit, int pos, int alpha, int beta)
+{
+    const int seat = (m_leader + pos) & 3;
+    auto &hand = m_hand[static_cast<std::size_t>(seat)];
+    hand ^= std::uint64_t{1} << bit;
+    m_trick[static_cast<std::size_t>(pos)] = bit;
+    int v = 0;
+    if (pos < 3) {
+        v = searchPly(pos + 1, alpha, beta);
+    } else {
+        int best = m_trick[0];
+        int bestPos = 0;
+        int points = m_points[static_cast<std::size_t>(m_trick[0])];
+        for (int i = 1; i < 4; ++i) {
+            const int c = m_trick[static_cast<std::size_t>(i)];
+            points += m_points[static_cast<std::size_t>(c)];
+            if (fieldOf(c) == fieldOf(best) ? c > best : fieldOf(c) == m_trump) {
+                best = c;
+                bestPos = i;
+            }
+        }
+        const int winner = (m_leader + bestPos) & 3;
+        const int trickValue = maximises(winner) ? points + 2 : -(points + 2);
+        const int savedLeader = m_leader;
+        const auto savedTrick = m_trick;
+        v = trickValue + searchTrick(winner, alpha - trickValue, beta - trickValue);
+        m_leader = savedLeader;
+        m_trick = savedTrick;
+    }
+    hand ^= std::uint64_t{1} << bit;
+    return v;
+}
+
+int Solver::searchTrick(int leader, int alpha, int beta)
+{
+    const int left = std::popcount(m_hand[static_cast<std::size_t>(leader)]);
+    if (left == 0) {
+        return 0;
+    }
+    ++m_nodes;
+    if (m_aborted || ((m_nodes & 1023) == 0 && m_stop && m_stop())) {
+        m_aborted = true;
+        return 0;
+    }
+    if (left == 1) {
+        // The last trick plays itself.
+        int best = std::countr_zero(m_hand[static_cast<std::size_t>(leader)]);
+        int bestSeat = leader;
+        int points = m_points[static_cast<std::size_t>(best)];
+        for (int i = 1; i < 4; ++i) {
+            const int seat = (leader + i) & 3;
+            const int c = std::countr_zero(m_hand[static_cast<std::size_t>(seat)]);
+            points += m_points[static_cast<std::size_t>(c)];
+            if (fieldOf(c) == fieldOf(best) ? c > best : fieldOf(c) == m_trump) {
+                best = c;
+                bestSeat = seat;
+            }
+        }
+        return maximises(bestSeat) ? points + 2 : -(points + 2);
+    }
+
+    const std::uint64_t all = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
+    // Quick bound: nobody can gain more than the points still out plus 2 a trick.
+    int remaining = 2 * left;
+    for (std::uint64_t m = all & (std::uint64_t{0x1F0} << (16 * m_trump)); m != 0; m &= m - 1) {
+        remaining += m_points[static_cast<std::size_t>(std::countr_zero(m))];
+    }
+    int lowest = -remaining;
+    int highest = remaining;
+    // The highest trumps still out, while one hand holds them in a row, each win a
+    // trick whoever leads: each such trick is worth at least the trump's points
+    // plus 2 to the holder's partnership.
+    if (std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
+        const int top = 63 - std::countl_zero(trumps);
+        int holder = 0;
+        while (((m_hand[static_cast<std::size_t>(holder)] >> top) & 1) == 0) {
+            ++holder;
+        }
+        const std::uint64_t own = m_hand[static_cast<std::size_t>(holder)];
+        int sure = 0;
+        while (trumps != 0) {
+            const int t = 63 - std::countl_zero(trumps);
+            if (((own >> t) & 1) == 0) {
+                break;
+            }
+            sure += 2 * (m_points[static_cast<std::size_t>(t)] + 2);
+            trumps ^= std::uint64_t{1} << t;
+        }
+        if (maximises(holder)) {
+            lowest += sure;
+        } else {
+            highest -= sure;
+        }
+    }
+    if (highest <= alpha) {
+        return highest;
+    }
+    if (lowest >= beta) {
+        return lowest;
+    }
+
+    // Key at the trick boundary: plain suits re-numbered over the cards still in
+    // play (only their order matters), the trump suit as it is (its points do).
+    // 36 bits per hand; the fourth hand follows from the others and what is alive.
+    std::uint64_t h[3] = {0, 0, 0};
+    std::uint32_t shape = 0;
+    int shift = 0;
+    for (int f = 0; f < 4; ++f) {
+        const auto alive = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
+        for (int s = 0; s < 3; ++s) {
+            const auto own = static_cast<std::uint32_t>(
+                (m_hand[static_cast<std::size_t>(s)] >> (16 * f)) & SuitBits);
+            h[s] |= std::uint64_t{f == m_trump ? own : compress(own, alive)} << (9 * f);
+        }
+        if (f == m_trump) {
+            shape |= alive << shift;
+            shift += 9;
+        } else {
+            shape |= static_cast<std::uint32_t>(std::popcount(alive)) << shift;
+            shift += 4;
+        }
+    }
+    shape |= static_cast<std::uint32_t>(leader) << 21 | static_cast<std::uint32_t>(m_trump) << 23 |
+             1u << 25;
+    const std::uint64_t keyA = h[0] | (h[1] << 36);
+    const std::uint64_t keyB = (h[1] >> 28) | (h[2] << 8);
+    std::uint64_t mix = keyA * 0x9E3779B97F4A7C15u ^ keyB * 0xC2B2AE3D27D4EB4Fu ^
+                        std::uint64_t{shape} * 0x165667B19E3779F9u;
+    mix ^= mix >> 29;
+    Entry &e = m_table[mix & m_mask];
+    const bool hit = e.a == keyA && e.b == keyB && e.c == shape;
+    if (hit) {
+        if (e.lower >= beta) {
+            return e.lower;
+        }
+        if (e.upper <= alpha) {
+            return e.upper;
+        }
+        if (e.lower == e.upper) {
+            return e.lower;
+        }
+        alpha = std::max<int>(alpha, e.lower);
+        beta = std::min<int>(beta, e.upper);
+    }
+
+    m_leader = leader;
+    m_onTable = 0;
+    m_hint = -1;
+    if (hit && e.move != 0) {
+        const int field = (e.move - 1) >> 4;
+        const int index = (e.move - 1) & 15;
+        if (field == m_trump) {
+            m_hint = 16 * field + index;
+        } else {
+            std::uint64_t alive = (all >> (16 * field)) & SuitBits;
+            for (int i = 0; i < index; ++i) {
+                alive &= alive - 1;
+            }
+            m_hint = 16 * field + std::countr_zero(alive);
+        }
+    }
+    const int v = searchPly(0, alpha, beta);
+    if (m_aborted) {
+        return 0; // nothing learnt from a cut-off search is kept
+    }
+    const int bestLead = m_bestLead;
+
+    int lower = hit ? e.lower : lowest;
+    int upper = hit ? e.upper : highest;
+    if (v <= alpha) {
+        upper = std::min(upper, v);
+    } else if (v >= beta) {
+        lower = std::max(lower, v);
+    } else {
+        lower = upper = v;
+    }
+    e.a = keyA;
+    e.b = keyB;
+    e.c = shape;
+    e.lower = static_cast<std::int8_t>(lower);
+    e.upper = static_cast<std::int8_t>(upper);
+    {
+        const int field = fieldOf(bestLead);
+        const int order = orderOf(bestLead);
+        const int index = field == m_trump ? order
+                                           : std::popcount((all >> (16 * field)) & SuitBits &
+                                                           ((std::uint64_t{1} << order) - 1));
+        e.move = static_cast<std::uint8_t>(1 + field * 16 + index);
+    }
+    return v;
+}
+
+int Solver::searchPly(int pos, int alpha, int beta)
+{
+    const int seat = (m_leader + pos) & 3;
+    const std::uint64_t hand = m_hand[static_cast<std::size_t>(seat)];
+    std::uint64_t legal = hand;
+    int winnerBit = -1;
+    int winnerPos = 0;
+    if (pos > 0) {
+        const std::uint64_t lead = suitMask(fieldOf(m_trick[0]));
+        const std::uint64_t trumps = suitMask(m_trump);
+        legal = (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
+        winnerBit = m_trick[0];
+        for (int i = 1; i < pos; ++i) {
+            const int c = m_trick[static_cast<std::size_t>(i)];
+            if (fieldOf(c) == fieldOf(winnerBit) ? c > winnerBit : fieldOf(c) == m_trump) {
+                winnerBit = c;
+                winnerPos = i;
+            }
+        }
+    }
+
+    // One move per run of equivalent cards: adjacent among the cards still in
+    // play and equal in points (so only plain cards and the trump six to nine).
+    std::uint64_t alive = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
+    for (int i = 0; i < pos; ++i) {
+        alive |= std::uint64_t{1} << m_trick[static_cast<std::size_t>(i)];
+    }
+    const std::uint64_t others = alive & ~hand;
+    const bool partnerWinning = pos > 0 && (((m_leader + winnerPos) ^ seat) & 1) == 0;
+
+    const int hint = pos == 0 ? m_hint : -1;
+    int moves[9] = {};
+    int scores[9] = {};
+    int count = 0;
+    int prev = -1;
+    for (std::uint64_t m = legal; m != 0; m &= m - 1) {
+        const int bit = std::countr_zero(m);
+        const int points = m_points[static_cast<std::size_t>(bit)];
+        const bool joins = prev >= 0 && fieldOf(prev) == fieldOf(bit) && points == 0 &&
+                           m_points[static_cast<std::size_t>(prev)] == 0 &&
+                           (others & ((std::uint64_t{1} << bit) - (std::uint64_t{2} << prev))) == 0;
+        prev = bit;
+        if (joins) {
+            continue;
+        }
+        int score;
+        if (pos == 0) {
+            // Leads: plain cards no one can beat, other plain cards from the top,
+            // then trumps (the unbeatable ones first). Trumps early cut the least.
+            const bool master =
+                (others & suitMask(fieldOf(bit)) & ~((std::uint64_t{2} << bit) - 1)) == 0;
+            if (fieldOf(bit) == m_trump) {
+                score = master ? 20 + points : 10 + orderOf(bit) - points;
+            } else {
+                score = master ? 60 : 30 + orderOf(bit);
+            }
+            if (bit == hint) {
+                score = 1000; // the best lead the table remembers
+            }
+        } else {
+            const bool beats =
+                fieldOf(bit) == fieldOf(winnerBit) ? bit > winnerBit : fieldOf(bit) == m_trump;
+            if (beats && !(partnerWinning && pos == 3)) {
+                score = pos == 3 ? 100 + 3 * points - orderOf(bit) : 80 + points + orderOf(bit);
+            } else if (partnerWinning) {
+                score = 60 + 3 * points - orderOf(bit);
+            } else {
+                score = 40 - 3 * points - orderOf(bit);
+            }
+        }
+        int k = count++;
+        while (k > 0 && scores[k - 1] < score) {
+            moves[k] = moves[k - 1];
+            scores[k] = scores[k - 1];
+            --k;
+        }
+        moves[k] = bit;
+        scores[k] = score;
+    }
+
+    const bool max = maximises(seat);
+    int best = max ? -Infinity : Infinity;
+    int bestMove = moves[0];
+    for (int i = 0; i < count; ++i) {
+        const int v = rootMove(moves[i], pos, alpha, beta);
+        if (m_aborted) {
+            return 0;
+        }
+        if (max ? v > best : v < best) {
+            best = v;
+            bestMove = moves[i];
+        }
+        if (max) {
+            alpha = std::max(alpha, v);
+        } else {
+            beta = std::min(beta, v);
+        }
+        if (alpha >= beta) {
+            break;
+        }
+    }
+    if (pos == 0) {
+        m_bestLead = bestMove;
+    }
+    return best;
+}
+
+} // namespace moravel::ai

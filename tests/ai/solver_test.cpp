@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "ai/solver.h"
+#include "core/rules.h"
+#include "core/scoring.h"
+#include "support/cards.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace moravel::ai {
+namespace {
+
+// The ending as the core keeps it: hands, table and credited tricks.
+MatchState stateOf(const OpenPosition &p)
+{
+    MatchState s;
+    s.Trump = p.trump;
+    for (int seat = 1; seat <= 4; ++seat) {
+        int k = 0;
+        for (int i = 1; i <= 36; ++i) {
+            const Card c = Card::fromIndex(i);
+            if (p.hands[static_cast<std::size_t>(seat - 1)].contains(c)) {
+                s.Hands[seat][++k] = Slot{c, rankValue(c, p.trump), 0};
+            }
+        }
+        s.HandCount[seat] = static_cast<std::uint8_t>(k);
+    }
+    for (std::size_t i = 0; i < p.table.size(); ++i) {
+        s.Table[static_cast<int>(i) + 1] = p.table[i];
+        s.TableRank[static_cast<int>(i) + 1] = rankValue(p.table[i], p.trump);
+    }
+    s.LeadSuit = p.table.empty() ? Suit::None : p.table.front().suit();
+    s.TrickLeader = static_cast<std::uint8_t>(p.leader);
+    s.TrickPos = static_cast<std::uint8_t>(p.table.size() + 1);
+    s.TrickPoints[1] = static_cast<std::uint8_t>(p.takenPoints[0]);
+    s.TrickPoints[2] = static_cast<std::uint8_t>(p.takenPoints[1]);
+    s.TrickCards[1] = p.takenCards[0];
+    s.TrickCards[2] = p.takenCards[1];
+    return s;
+}
+
+// Plays slot k of `seat` the way the deal flow does, collecting a full trick at once.
+void playSlot(MatchState &s, int seat, int k)
+{
+    const Slot played = s.Hands[seat][k];
+    for (int j = k; j < 9; ++j) {
+        s.Hands[seat][j] = s.Hands[seat][j + 1];
+    }
+    s.Hands[seat][9] = Slot{};
+    --s.HandCount[seat];
+    s.Table[s.TrickPos] = played.card;
+    s.TableRank[s.TrickPos] = played.value;
+    if (s.TrickPos == 1) {
+        s.LeadSuit = played.card.suit();
+    }
+    if (++s.TrickPos == 5) {
+        const TrickWinner w = trickWinner(s);
+        creditTrick(s, w.seat);
+        s.TrickLeader = static_cast<std::uint8_t>(w.seat);
+        s.TrickPos = 1;
+        s.Table = {};
+        s.TableRank.fill(NoRank);
+        s.LeadSuit = Suit::None;
+    }
+}
+
+// Minimax over every legal card, through the core's legality, trick winner,
+// crediting and deal scoring: DealScore[1] - DealScore[2] with best play.
+int bruteForce(MatchState s)
+{
+    const int seat = seatAtPosition(s.TrickLeader, s.TrickPos);
+    if (s.HandCount[seat] == 0) {
+        scoreDeal(s);
+        return s.DealScore[1] - s.DealScore[2];
+    }
+    const bool maximise = partnershipOf(seat) == 1;
+    int best = maximise ? -1000 : 1000;
+    for (int k = 1; k <= s.HandCount[seat]; ++k) {
+        const Suit lead = s.TrickPos == 1 ? Suit::None : s.LeadSuit;
+        if (!isLegalCard(s.Hands[seat], s.Hands[seat][k].card, lead, s.Trump)) {
+            continue;
+        }
+        MatchState next = s;
+        playSlot(next, seat, k);
+        const int v = bruteForce(next);
+        best = maximise ? std::max(best, v) : std::min(best, v);
+    }
+    return best;
+}
+
+OpenPosition ending(Suit trump, std::array<const char *, 4> hands, int leader, const char *table,
+                    std::array<int, 2> points, std::array<int, 2> cards)
+{
+    OpenPosition p;
+    p.trump = trump;
+    for (std::size_t s = 0; s < 4; ++s) {
+        for (Card c : test::cards(hands[s])) {
+            p.hands[s].insert(c);
+        }
+    }
+    p.leader = leader;
+    p.table = test::cards(table);
+    p.takenPoints = points;
+    p.takenCards = cards;
+    return p;
+}
+
+struct EndingCase {
+    const char *why;
+    OpenPosition position;
+};
+
+TEST(Solver, MatchesBruteForceOnEndings)
+{
+    constexpr Suit S = Suit::Spades;
+    constexpr Suit H = Suit::Hearts;
+    const std::vector<EndingCase> cases = {
+        {"two tricks left at 16 cards: taking both crosses 18 to 24, one leaves 20 or 16",
+         ending(S, {"Вп 6ч", "Тп 7ч", "1п 8ч", "Кп 9ч"}, 1, "", {2, 0}, {16, 12})},
+        {"three tricks, partnership 2 at 16 cards, the ten can be saved or lost",
+         ending(H, {"Вч 6б 7б", "1ч 8б Тк", "Кч 9б 6к", "Дч Тб 7к"}, 2, "", {0, 4}, {8, 16})},
+        {"mid-trick: two cards down, a ruff decides the trick and the bonus",
+         ending(S, {"6п 9к Тк", "Дч 7к 8к", "Кк Вк", "6к 1п"}, 3, "7ч 8ч", {12, 8}, {16, 8})},
+        {"four cards each, both partnerships at 10 cards",
+         ending(H, {"Вч 6ч 7б Тк", "Тч 8б Кк 6п", "1ч Дч 9б 7п", "Кч Тб Вк 8п"}, 4, "", {0, 0},
+                {12, 8})},
+        {"last card of a trick, then three more",
+         ending(S, {"Вп 6ч 8к", "Тп 9ч Кк", "1п Тч Вк", "Кп Дч 9к 7п"}, 1, "6к 7к 8б", {2, 0},
+                {12, 8})},
+        {"no points left: only the card bonus is at stake",
+         ending(S, {"6п 7ч 8ч", "7п 9ч 1ч", "8п Вч Дч", "9п Кч Тч"}, 1, "", {20, 10}, {12, 12})},
+    };
+    Solver solver(12);
+    for (const EndingCase &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(solver.value(c.position), bruteForce(stateOf(c.position)));
+    }
+}
+
+// Random endings of real deals: 2 to 4 cards a hand, starting at every trick position.
+TEST(Solver, MatchesBruteForceOnRandomEndings)
+{
+    std::mt19937 rng(2024);
+    Solver solver(14);
+    int crossing = 0;
+    for (int round = 0; round < 400; ++round) {
+        SeededRandom random(static_cast<std::uint64_t>(round) + 1);
+        MatchState s;
+        dealHands(s, shuffledDeck(random));
+        setTrumpFromDeal(s, round % 4 + 1);
+        for (int seat = 1; seat <= 4; ++seat) {
+            s.HandCount[seat] = static_cast<std::uint8_t>(sortHand(s.Hands[seat], s.Trump));
+        }
+        s.TrickLeader = static_cast<std::uint8_t>(round % 4 + 1);
+        s.TrickPos = 1;
+        const int left = 2 + round % 3;
+        const int extra = round / 3 % 4; // cards of the trick in progress
+        // Random legal play down to the ending.
+        while (s.HandCount[seatAtPosition(s.TrickLeader, s.TrickPos)] > left ||
+               s.TrickPos - 1 < extra) {
+            const int seat = seatAtPosition(s.TrickLeader, s.TrickPos);
+            std::vector<int> legal;
+            for (int k = 1; k <= s.HandCount[seat]; ++k) {
+                if (isLegal(s, seat, k)) {
+                    legal.push_back(k);
+                }
+            }
+            playSlot(s, seat, legal[rng() % legal.size()]);
+        }
+        OpenPosition p;
+        p.trump = s.Trump;
+        for (int seat = 1; seat <= 4; ++seat) {
+            for (int k = 1; k <= s.HandCount[seat]; ++k) {
+                p.hands[static_cast<std::size_t>(seat - 1)].insert(s.Hands[seat][k].card);
+            }
+        }
+        p.leader = s.TrickLeader;
+        for (int pos = 1; pos < s.TrickPos; ++pos) {
+            p.table.push_back(s.Table[pos]);
+        }
+        p.takenPoints = {s.TrickPoints[1], s.TrickPoints[2]};
+        p.takenCards = {s.TrickCards[1], s.TrickCards[2]};
+        crossing += std::abs(p.takenCards[0] - 18) <= 4 * left ? 1 : 0;
+
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int expected = bruteForce(s);
+        ASSERT_EQ(solver.value(p), expected);
+
+        // Every legal card, each valued by brute force after it is played; the
+        // listed representatives carry the same values as the cards they stand for.
+        const int seat = p.seatToMove();
+        const int sign = partnershipOf(seat) == 1 ? 1 : -1;
+        const auto all = solver.moveValues(p, true);
+        int bestOfAll = -1000;
+        for (const MoveValue &mv : all) {
+            MatchState ns = s;
+            int k = 1;
+            while (k <= ns.HandCount[seat] && ns.Hands[seat][k].card != mv.card) {
+                ++k;
+            }
+            ASSERT_LE(k, ns.HandCount[seat]);
+            ASSERT_TRUE(isLegal(ns, seat, k));
+            playSlot(ns, seat, k);
+            EXPECT_EQ(mv.value, sign * bruteForce(ns)) << cardUtf8(mv.card);
+            bestOfAll = std::max(bestOfAll, mv.value);
+        }
+        EXPECT_EQ(bestOfAll, sign * expected);
+        const auto reps = solver.moveValues(p);
+        for (const MoveValue &rep : reps) {
+            const auto same = std::find_if(all.begin(), all.end(),
+                                           [&](const MoveValue &m) { return m.card == rep.card; });
+            ASSERT_NE(same, all.end());
+            EXPECT_EQ(rep.value, same->value);
+        }
+        int bestOfReps = -1000;
+        for (const MoveValue &rep : reps) {
+            bestOfReps = std::max(bestOfReps, rep.value);
+        }
+        EXPECT_EQ(bestOfReps, bestOfAll);
+    }
+    // The table must really exercise the bonus threshold.
+    EXPECT_GT(crossing, 100);
+}
+
+} // namespace
+} // namespace moravel::ai
+
+namespace moravel::ai {
+namespace {
+
+// A search stopped half-way leaves nothing wrong behind in the table: the same
+// solver then values every card as a fresh one does.
+TEST(Solver, StoppedSearchLeavesTheTableSound)
+{
+    int cutShort = 0;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SeededRandom random(seed);
+        MatchState s;
+        dealHands(s, shuffledDeck(random));
+        setTrumpFromDeal(s, 2);
+        OpenPosition p;
+        p.trump = s.Trump;
+        for (int seat = 1; seat <= 4; ++seat) {
+            for (const Slot &slot : s.Hands[seat]) {
+                p.hands[static_cast<std::size_t>(seat - 1)].insert(slot.card);
+            }
+        }
+        p.leader = 2;
+        Solver stopped(14);
+        int asked = 0;
+        stopped.setStop([&] { return ++asked > 1; });
+        const auto cut = stopped.moveValues(p);
+        cutShort += stopped.aborted() ? 1 : 0;
+        stopped.setStop({});
+        Solver fresh(14);
+        const auto whole = fresh.moveValues(p);
+        ASSERT_LE(cut.size(), whole.size());
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            EXPECT_EQ(cut[i].value, whole[i].value);
+        }
+        const auto again = stopped.moveValues(p);
+        EXPECT_FALSE(stopped.aborted());
+        ASSERT_EQ(again.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(again[i].card, whole[i].card);
+            EXPECT_EQ(again[i].value, whole[i].value) << cardUtf8(whole[i].card);
+        }
+    }
+    EXPECT_GE(cutShort, 3) << "the stop must cut in for the test to mean anything";
+}
+
+} // namespace
+} // namespace moravel::ai
