@@ -79,10 +79,9 @@ int main(int argc, char **argv)
     ai::Solver strongSolver;
     for (int d = 0; d < strongDeals; ++d) {
         MatchState s;
-        FlowListener silent;
         SeededRandom random(static_cast<std::uint64_t>(d) + 100);
         ai::ComputerPlayer classic(random);
-        DealFlow flow(s, silent, classic, random);
+        DealFlow flow(s, classic, random);
         flow.startDealWith(shuffledDeck(random), d % 4 + 1);
         flow.pressActionButton();
         while (s.Turn != TurnState::DealScored && s.Turn != TurnState::MatchDecided) {

@@ -37,9 +37,8 @@ TEST(StrongPlayer, PlaysWholeDealsWithLegalCards)
     options.worlds = 3; // the legality of the choice, not its quality, is tested here
     CheckedStrong strong(options);
     MatchState s;
-    FlowListener silent;
     SeededRandom random(8);
-    DealFlow flow(s, silent, strong, random);
+    DealFlow flow(s, strong, random);
     for (int deal = 0; deal < 4; ++deal) {
         s.LeadShowsTrumps = deal % 2 == 0;
         flow.startDealWith(shuffledDeck(random), deal % 4 + 1);
@@ -60,10 +59,9 @@ TEST(StrongPlayer, PlaysWholeDealsWithLegalCards)
 SeatKnowledge midDeal(std::uint64_t seed, int moves)
 {
     MatchState s;
-    FlowListener silent;
     SeededRandom random(seed);
     ComputerPlayer classic(random);
-    DealFlow flow(s, silent, classic, random);
+    DealFlow flow(s, classic, random);
     flow.startDealWith(shuffledDeck(random), 3);
     flow.pressActionButton();
     for (int i = 0; i < moves; ++i) {

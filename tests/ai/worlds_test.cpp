@@ -13,7 +13,7 @@ namespace moravel::ai {
 namespace {
 
 // What the table showed: every card with its seat and the suit led at the time.
-class PlayRecorder final : public FlowListener {
+class PlayRecorder final : public FlowPresenter {
 public:
     explicit PlayRecorder(const MatchState &state) : m_state(state) {}
     std::array<std::uint8_t, 4> voids{};
@@ -53,7 +53,8 @@ TEST(WorldSampler, WorldsKeepEverythingTheSeatKnows)
     PlayRecorder recorder(s);
     SeededRandom random(77);
     ComputerPlayer classic(random);
-    DealFlow flow(s, recorder, classic, random);
+    DealFlow flow(s, classic, random);
+    flow.setPresenter(&recorder);
     SeededRandom draws(5);
     int checkedWorlds = 0;
     int voidsSeen = 0;
@@ -209,10 +210,9 @@ TEST(WorldSampler, DrawsEveryConsistentDealUniformly)
 TEST(WorldSampler, KnowledgeDoesNotPeekAtOtherHands)
 {
     MatchState s;
-    FlowListener silent;
     SeededRandom random(12);
     ComputerPlayer classic(random);
-    DealFlow flow(s, silent, classic, random);
+    DealFlow flow(s, classic, random);
     flow.startDealWith(shuffledDeck(random), 2);
     flow.pressActionButton();
     for (int i = 0; i < 6; ++i) {

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace moravel::cli {
@@ -75,16 +76,17 @@ int usage(const std::string &why)
 std::array<int, 2> playDeal(const Deck &deck, int leader, SeatPlayers &players)
 {
     MatchState state;
-    FlowListener silent;
     SeededRandom random(1); // the deck is given; nothing is drawn
-    DealFlow flow(state, silent, players, random);
+    DealFlow flow(state, players, random);
     flow.startDealWith(deck, leader);
     flow.pressActionButton();
     while (state.Turn != TurnState::DealScored && state.Turn != TurnState::MatchDecided) {
         if (state.Turn == TurnState::TrickComplete) {
             flow.pressActionButton();
         } else {
-            flow.computerMove(state.Turn);
+            if (flow.computerMove(state.Turn) != MoveRefusal::None) {
+                throw std::logic_error("a computer player chose a card the rules refuse");
+            }
         }
     }
     return {state.DealScore[1], state.DealScore[2]};

@@ -6,6 +6,7 @@
 #include "levels.h"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace moravel::cli {
 
@@ -151,16 +152,17 @@ SimResult simulateLevels(long matches, std::array<Level, 2> levels, std::uint64_
 {
     SimResult result;
     MatchState state;
-    FlowListener silent;
     SeededRandom random(seed);
     SeatPlayers players(levels, seed);
-    DealFlow flow(state, silent, players, random);
+    DealFlow flow(state, players, random);
     for (long m = 1; m <= matches; ++m) {
         flow.startMatch({"PC", static_cast<int>((m - 1) % CycleLength) + 1, 0, 0.0});
         ++result.deals;
         while (!state.MatchSummed) {
             if (state.Phase == 2 && state.Turn >= 1 && state.Turn <= 4) {
-                flow.computerMove(state.Turn);
+                if (flow.computerMove(state.Turn) != MoveRefusal::None) {
+                    throw std::logic_error("a computer player chose a card the rules refuse");
+                }
                 continue;
             }
             if (state.Turn == TurnState::DealScored) {
