@@ -3,6 +3,7 @@
 #include "history/historydialog.h"
 
 #include "history/historyfolder.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
 
@@ -41,7 +42,7 @@ TFHistory::TFHistory(const HistoryFolder &folder, QWidget *parent)
     : QDialog(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("FHistory"));
-    setWindowTitle(texts::displayText(401));
+    setWindowTitle(texts::displayText(texts::Row::HistoryOfGames));
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("FileList"));

@@ -6,6 +6,7 @@
 #include "lan/publicaddress.h"
 #include "records/passworddialog.h"
 #include "records/settings.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/kyxcardsbutton.h"
 
@@ -52,26 +53,26 @@ NetworkPanel::NetworkPanel(records::TFormPassword &dialog, records::Settings &se
 {
     setObjectName(QStringLiteral("NetworkHalf"));
 
-    auto *group = new QGroupBox(texts::displayText(108), this);
+    auto *group = new QGroupBox(texts::displayText(texts::Row::ServerOrClient), this);
     group->setObjectName(QStringLiteral("RadioGroup1"));
-    m_host = new QRadioButton(texts::displayText(109), group);
-    m_join = new QRadioButton(texts::displayText(110), group);
+    m_host = new QRadioButton(texts::displayText(texts::Row::ServerCreatesGame), group);
+    m_join = new QRadioButton(texts::displayText(texts::Row::ClientJoinsGame), group);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(10, 4, 10, 4);
     groupLayout->addWidget(m_host);
     groupLayout->addWidget(m_join);
 
-    m_addressLabel = new QLabel(texts::displayText(105), this);
+    m_addressLabel = new QLabel(texts::displayText(texts::Row::EnterServerAddress), this);
     m_addressLabel->setObjectName(QStringLiteral("Label5"));
     m_address = new QLineEdit(this);
     m_address->setObjectName(QStringLiteral("Edit4"));
     m_address->setMaxLength(AddressLength);
-    m_portLabel = new QLabel(texts::displayText(106), this);
+    m_portLabel = new QLabel(texts::displayText(texts::Row::EnterServerPort), this);
     m_portLabel->setObjectName(QStringLiteral("Label6"));
     m_port = new QLineEdit(this);
     m_port->setObjectName(QStringLiteral("Edit5"));
     m_port->setMaxLength(PortLength);
-    m_gamesLabel = new QLabel(texts::displayText(107), this);
+    m_gamesLabel = new QLabel(texts::displayText(texts::Row::NumberOfGames), this);
     m_gamesLabel->setObjectName(QStringLiteral("Label7"));
     m_games = new QSpinBox(this);
     m_games->setObjectName(QStringLiteral("SpinEdit1"));
@@ -91,7 +92,7 @@ NetworkPanel::NetworkPanel(records::TFormPassword &dialog, records::Settings &se
     entries->addWidget(m_games, 2, 1, Qt::AlignLeft);
     entries->setColumnStretch(1, 1);
 
-    m_list = new TKyxCardsButton(texts::displayText(111), this);
+    m_list = new TKyxCardsButton(texts::displayText(texts::Row::ReceiveAddresses), this);
     m_list->setObjectName(QStringLiteral("Button3"));
     m_list->setMinimumWidth(m_list->fontMetrics().horizontalAdvance(m_list->text()) + 30);
     m_help = new TKyxCardsButton(QStringLiteral("?"), this);

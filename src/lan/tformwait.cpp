@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "lan/tformwait.h"
 
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
 #include "widgets/kyxcardsbutton.h"
@@ -70,7 +71,7 @@ TFormWait::TFormWait(LanSession &session, QWidget *parent)
     : QDialog(parent), m_session(session), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("FormWait"));
-    setWindowTitle(texts::displayText(394));
+    setWindowTitle(texts::displayText(texts::Row::PleaseWait));
     setModal(true);
 
     for (int n = 0; n < 4; ++n) {
@@ -82,9 +83,9 @@ TFormWait::TFormWait(LanSession &session, QWidget *parent)
                                     : QStringLiteral("color: #006000"));
         m_labels[static_cast<size_t>(n)] = label;
     }
-    m_labels[1]->setText(texts::displayText(397));
-    m_labels[2]->setText(texts::displayText(398));
-    m_labels[3]->setText(texts::displayText(399));
+    m_labels[1]->setText(texts::displayText(texts::Row::SecondPlayerConnected));
+    m_labels[2]->setText(texts::displayText(texts::Row::ThirdPlayerConnected));
+    m_labels[3]->setText(texts::displayText(texts::Row::FourthPlayerConnected));
     for (int n = 1; n < 4; ++n) {
         QSizePolicy policy = m_labels[static_cast<size_t>(n)]->sizePolicy();
         policy.setRetainSizeWhenHidden(true);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/countdialog.h"
 
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
 
@@ -16,9 +17,10 @@ TFormCount::TFormCount(const TCount &count, const QString &playerName, QWidget *
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormCount"));
-    setWindowTitle(texts::displayText(79) + QStringLiteral(":  ") + playerName.trimmed());
+    setWindowTitle(texts::displayText(texts::Row::Player) + QStringLiteral(":  ") +
+                   playerName.trimmed());
 
-    auto *heading = new QLabel(texts::displayText(80), this);
+    auto *heading = new QLabel(texts::displayText(texts::Row::GameInformation), this);
     heading->setObjectName(QStringLiteral("Heading"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setFont(widgets::scaledFont(font(), 1.3, true));

@@ -3,6 +3,7 @@
 #include "records/endgamedialog.h"
 
 #include "records/evaluation.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
 
@@ -39,8 +40,8 @@ QStringList verdictTexts(const EndOfCycleView &view)
         if (row == 58) {
             line += QString::number(view.score);
             if (view.showPlace) {
-                line +=
-                    QStringLiteral(" ; ") + texts::displayText(59) + QString::number(view.place);
+                line += QStringLiteral(" ; ") + texts::displayText(texts::Row::Place) +
+                        QString::number(view.place);
             }
         }
         out.append(line);
@@ -59,15 +60,15 @@ QString awardText(int award)
     if (award <= 0) {
         return {};
     }
-    return texts::displayText(245) + QLatin1Char(' ') + QString::number(award) + QLatin1Char(' ') +
-           texts::displayText(230) + QStringLiteral("!!!");
+    return texts::displayText(texts::Row::YouGet) + QLatin1Char(' ') + QString::number(award) +
+           QLatin1Char(' ') + texts::displayText(texts::Row::Kyxs) + QStringLiteral("!!!");
 }
 
 TFormEndGame::TFormEndGame(const EndOfCycleView &view, bool animations, QWidget *parent)
     : QDialog(parent), m_view(std::make_unique<EndOfCycleView>(view)), m_animations(animations)
 {
     setObjectName(QStringLiteral("FormEndGame"));
-    setWindowTitle(texts::displayText(49));
+    setWindowTitle(texts::displayText(texts::Row::GameCompleted));
     const bool good = view.place >= 1 && view.place <= 10;
 
     const QStringList verdict = verdictTexts(view);

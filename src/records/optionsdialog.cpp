@@ -5,6 +5,7 @@
 #include "records/optionsdownload.h"
 #include "records/optionstabs.h"
 #include "records/programfolder.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/kyxcardsbutton.h"
 
@@ -171,7 +172,7 @@ std::vector<OptionsTab *> TFormOptions::tabs() const
 
 void TFormOptions::applyTexts()
 {
-    setWindowTitle(t(2));
+    setWindowTitle(t(texts::Row::Options));
     const std::array<int, 9> tabRows{30, 38, 39, 516, 40, 362, 292, -1, 382};
     for (int i = 0; i < m_pages->count(); ++i) {
         m_pages->setTabText(i, tabRows[static_cast<size_t>(i)] < 0
@@ -277,7 +278,7 @@ void TFormOptions::updateHeader()
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(strip.rect(), Qt::AlignCenter, t(2));
+    p.drawText(strip.rect(), Qt::AlignCenter, t(texts::Row::Options));
     p.end();
     m_header->setPixmap(QPixmap::fromImage(strip));
 }

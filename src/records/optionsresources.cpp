@@ -5,6 +5,7 @@
 #include "core/card.h"
 #include "resources/standincards.h"
 #include "resources/store.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QColor>
@@ -316,7 +317,7 @@ QImage OptionsResources::formPicture(int language) const
     font.setItalic(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(image.rect(), Qt::AlignCenter, texts::textIn(2, language));
+    p.drawText(image.rect(), Qt::AlignCenter, texts::textIn(texts::Row::Options, language));
     return image;
 }
 

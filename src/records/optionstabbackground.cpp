@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,7 +44,7 @@ OptionsTabBackground::OptionsTabBackground(TFormOptions &dialog)
 
 void OptionsTabBackground::applyTexts()
 {
-    m_backgroundGroup->setTitle(t(363));
+    m_backgroundGroup->setTitle(t(texts::Row::Background));
     for (size_t i = 0; i < BackgroundRows.size(); ++i) {
         m_bgPicture->setItemText(static_cast<int>(i), t(BackgroundRows[i]));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -56,7 +57,7 @@ void OptionsTabDecks::applyTexts()
     for (int i = 0; i < BackDesignCount; ++i) {
         m_backDesign->setItemText(i, t(BackDesignRows[static_cast<size_t>(i)]));
     }
-    m_backModeGroup->setTitle(t(278));
+    m_backModeGroup->setTitle(t(texts::Row::Modification));
     for (size_t i = 0; i < 3; ++i) {
         m_backMode[i]->setText(t(BackModeRows[i]));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,9 +48,9 @@ OptionsTabDesign::OptionsTabDesign(TFormOptions &dialog)
 
 void OptionsTabDesign::applyTexts()
 {
-    m_designGroups[0]->setTitle(t(383));
-    m_designGroups[1]->setTitle(t(384));
-    m_designGroups[2]->setTitle(t(385));
+    m_designGroups[0]->setTitle(t(texts::Row::MainMenuDesign));
+    m_designGroups[1]->setTitle(t(texts::Row::GameTableDesign));
+    m_designGroups[2]->setTitle(t(texts::Row::AuxiliaryWindowDesign));
     for (size_t i = 0; i < MenuDesignRows.size(); ++i) {
         m_menuDesign->setItemText(static_cast<int>(i), t(MenuDesignRows[i]));
         m_tableDesign->setItemText(static_cast<int>(i), t(MenuDesignRows[i]));
@@ -57,9 +58,9 @@ void OptionsTabDesign::applyTexts()
     for (size_t i = 0; i < AuxDesignRows.size(); ++i) {
         m_auxDesign->setItemText(static_cast<int>(i), t(AuxDesignRows[i]));
     }
-    m_salute->setTitle(t(391));
-    m_fireButtons->setText(t(392));
-    m_fireCards->setText(t(393));
+    m_salute->setTitle(t(texts::Row::Salute));
+    m_fireButtons->setText(t(texts::Row::Buttons));
+    m_fireCards->setText(t(texts::Row::Cards));
 }
 
 void OptionsTabDesign::loadControls()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -47,9 +48,9 @@ OptionsTabDownloads::OptionsTabDownloads(TFormOptions &dialog)
 
 void OptionsTabDownloads::applyTexts()
 {
-    m_radioGroup->setTitle(t(301));
-    m_radioSource[0]->setText(t(302));
-    m_radioSource[1]->setText(t(303));
+    m_radioGroup->setTitle(t(texts::Row::ReadingRadioList));
+    m_radioSource[0]->setText(t(texts::Row::FromServer));
+    m_radioSource[1]->setText(t(texts::Row::FromDisk));
 }
 
 void OptionsTabDownloads::loadControls()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -40,13 +41,13 @@ OptionsTabFonts::OptionsTabFonts(TFormOptions &dialog)
 
 void OptionsTabFonts::applyTexts()
 {
-    m_fontSlot->setItemText(0, t(286));
-    m_fontSlot->setItemText(1, t(287));
-    m_fontSlot->setItemText(2, t(288) + QStringLiteral(" 1"));
-    m_fontSlot->setItemText(3, t(288) + QStringLiteral(" 2"));
-    m_scaleLabel->setText(t(289));
-    m_fontDefault->setText(t(290));
-    m_fontWarning->setText(t(291));
+    m_fontSlot->setItemText(0, t(texts::Row::LargeFont));
+    m_fontSlot->setItemText(1, t(texts::Row::SmallFont));
+    m_fontSlot->setItemText(2, t(texts::Row::SpecialFont) + QStringLiteral(" 1"));
+    m_fontSlot->setItemText(3, t(texts::Row::SpecialFont) + QStringLiteral(" 2"));
+    m_scaleLabel->setText(t(texts::Row::ScalePercent));
+    m_fontDefault->setText(t(texts::Row::Default));
+    m_fontWarning->setText(t(texts::Row::FontsAttention));
 }
 
 void OptionsTabFonts::loadControls()

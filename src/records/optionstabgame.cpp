@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -23,8 +24,8 @@ OptionsTabGame::OptionsTabGame(TFormOptions &dialog)
 
 void OptionsTabGame::applyTexts()
 {
-    m_minor->setTitle(t(43));
-    m_leadTrumps->setText(t(689));
+    m_minor->setTitle(t(texts::Row::Minor));
+    m_leadTrumps->setText(t(texts::Row::LeadingShowsAllTrumps));
 }
 
 void OptionsTabGame::loadControls()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QCheckBox>
@@ -86,16 +87,16 @@ void OptionsTabGeneral::applyTexts()
             }
         }
     }
-    m_net->setText(t(104));
-    m_multimedia->setTitle(t(32));
-    m_sound->setText(t(33));
-    m_music->setText(t(34));
-    m_animations->setText(t(282));
-    m_flying->setText(t(283));
-    m_cursor->setText(t(284));
-    m_newButtons->setText(t(285));
+    m_net->setText(t(texts::Row::Multiplayer));
+    m_multimedia->setTitle(t(texts::Row::Multimedia));
+    m_sound->setText(t(texts::Row::Sound));
+    m_music->setText(t(texts::Row::Music));
+    m_animations->setText(t(texts::Row::GifAnimation));
+    m_flying->setText(t(texts::Row::FlyingCards));
+    m_cursor->setText(t(texts::Row::RedMouseCursor));
+    m_newButtons->setText(t(texts::Row::NewButtons));
     updateSpeedCaption();
-    m_passport->setText(t(163));
+    m_passport->setText(t(texts::Row::Passport));
 }
 
 void OptionsTabGeneral::loadControls()

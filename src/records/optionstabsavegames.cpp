@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionstabs.h"
+#include "texts/rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,10 +31,10 @@ OptionsTabSaveGames::OptionsTabSaveGames(TFormOptions &dialog)
 
 void OptionsTabSaveGames::applyTexts()
 {
-    m_saveGif->setText(t(293));
-    m_gifContents->setItemText(0, t(294));
-    m_gifContents->setItemText(1, t(295));
-    m_gifDelayLabel->setText(t(296));
+    m_saveGif->setText(t(texts::Row::SaveGamesAsGifs));
+    m_gifContents->setItemText(0, t(texts::Row::SaveMainWindowOnly));
+    m_gifContents->setItemText(1, t(texts::Row::SaveScreen));
+    m_gifDelayLabel->setText(t(texts::Row::FrameDelay));
 }
 
 void OptionsTabSaveGames::loadControls()

@@ -6,6 +6,7 @@
 #include "records/clubrecord.h"
 #include "records/settings.h"
 #include "texts/cp1251.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
 #include "widgets/kyxcardsbutton.h"
@@ -51,10 +52,10 @@ TFormPassword::TFormPassword(const ClubFile &club, Settings &settings, int sourc
     : QDialog(parent), m_club(club), m_settings(settings), m_source(source), m_mode(mode)
 {
     setObjectName(QStringLiteral("FormPassword"));
-    setWindowTitle(texts::displayText(70));
+    setWindowTitle(texts::displayText(texts::Row::Welcome));
     const bool member = mode == Mode::LogIn && isMember(source);
 
-    auto *heading = new QLabel(texts::displayText(70), this);
+    auto *heading = new QLabel(texts::displayText(texts::Row::Welcome), this);
     heading->setAlignment(Qt::AlignCenter);
     heading->setFont(widgets::scaledFont(font(), 1.5, true));
     heading->setStyleSheet(QStringLiteral("color: #000080"));
@@ -90,9 +91,9 @@ TFormPassword::TFormPassword(const ClubFile &club, Settings &settings, int sourc
     auto *form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     form->setVerticalSpacing(4);
-    form->addRow(texts::displayText(71), m_name);
-    form->addRow(texts::displayText(72), m_password);
-    form->addRow(texts::displayText(73), m_passwordAgain);
+    form->addRow(texts::displayText(texts::Row::EnterYourName), m_name);
+    form->addRow(texts::displayText(texts::Row::EnterYourPassword), m_password);
+    form->addRow(texts::displayText(texts::Row::PasswordAgain), m_passwordAgain);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Status"));
@@ -145,7 +146,7 @@ void TFormPassword::setNetworkStep(std::function<bool()> step)
         if (network) {
             m_name->setText(m_settings.playerName.size() <= NetworkNameWidth
                                 ? m_settings.playerName
-                                : texts::displayText(74));
+                                : texts::displayText(texts::Row::MrX));
             m_name->selectAll();
         }
     }
@@ -227,7 +228,8 @@ std::optional<RenamedPlayer> renamePlayer(QWidget *parent, ClubFile &club, Setti
             club.changeName(source, current.asRecord(), dialog.typedName(), dialog.typedPassword());
         if (result.status != ClubFile::Status::Ok &&
             result.status != ClubFile::Status::NotWritable) {
-            QMessageBox::critical(parent, QString(), texts::displayText(97));
+            QMessageBox::critical(parent, QString(),
+                                  texts::displayText(texts::Row::DiskWriteError));
             return std::nullopt;
         }
         // A club that may not be written still gives the match its new name.
@@ -240,7 +242,9 @@ std::optional<RenamedPlayer> renamePlayer(QWidget *parent, ClubFile &club, Setti
         renamed.player.nameField = dialog.player().nameField;
         renamed.player.storedPassword = dialog.player().storedPassword;
     }
-    QMessageBox::information(parent, QString(), texts::displayText(76) + dialog.typedName());
+    QMessageBox::information(parent, QString(),
+                             texts::displayText(texts::Row::NameOrPasswordChanged) +
+                                 dialog.typedName());
     return renamed;
 }
 

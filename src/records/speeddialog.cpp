@@ -3,6 +3,7 @@
 #include "records/speeddialog.h"
 
 #include "records/settings.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
 
@@ -105,9 +106,9 @@ int speedAnimationInterval(int speed)
 TFormSpeed::TFormSpeed(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("FormSpeed"));
-    setWindowTitle(texts::displayText(299));
+    setWindowTitle(texts::displayText(texts::Row::ChoiceOfSpeed));
 
-    auto *prompt = new QLabel(texts::displayText(300), this);
+    auto *prompt = new QLabel(texts::displayText(texts::Row::SelectFlightSpeed), this);
     prompt->setObjectName(QStringLiteral("Label0"));
     prompt->setWordWrap(true);
 

@@ -13,6 +13,7 @@
 #include "shell/introview.h"
 #include "shell/mainmenu.h"
 #include "table/tform1.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QAction>
@@ -146,19 +147,22 @@ bool GameWindow::start()
         if (check.status == records::ClubCheck::Status::Missing) {
             m_settingsFile->setWriteBlocked(true);
             QMessageBox::critical(nullptr, QStringLiteral("Moravel"),
-                                  texts::displayText(93) + quotedPath(file->path()));
+                                  texts::displayText(texts::Row::CantFindFile) +
+                                      quotedPath(file->path()));
             return false;
         }
         if (check.status == records::ClubCheck::Status::Incorrect) {
             m_settingsFile->setWriteBlocked(true);
             QMessageBox::critical(nullptr, QStringLiteral("Moravel"),
-                                  texts::displayText(92) + quotedPath(file->path()));
+                                  texts::displayText(texts::Row::IncorrectFile) +
+                                      quotedPath(file->path()));
             return false;
         }
         if (check.wrongAttributes) {
             QMessageBox::critical(nullptr, QStringLiteral("Moravel"),
-                                  texts::displayText(90) + QDir::toNativeSeparators(file->path()) +
-                                      texts::displayText(91));
+                                  texts::displayText(texts::Row::FileQuoteOpen) +
+                                      QDir::toNativeSeparators(file->path()) +
+                                      texts::displayText(texts::Row::FileHasIncorrectAttributes));
         }
     }
 
@@ -184,7 +188,7 @@ void GameWindow::buildPopup()
         popup->addAction(a);
         return a;
     };
-    QAction *genCount = new QAction(texts::displayText(25), popup);
+    QAction *genCount = new QAction(texts::displayText(texts::Row::GeneralScore), popup);
     genCount->setObjectName(QStringLiteral("GenCount"));
     popup->insertAction(quit, genCount);
     connect(genCount, &QAction::triggered, this, [this] { showGameCount(); });
@@ -206,7 +210,7 @@ void GameWindow::buildPopup()
     });
     connect(add("Help", 27), &QAction::triggered, this, [this] { openHelp(0); });
     connect(add("About", 29), &QAction::triggered, this, [this] {
-        QMessageBox::about(m_form.get(), texts::displayText(29),
+        QMessageBox::about(m_form.get(), texts::displayText(texts::Row::About),
                            QStringLiteral("Moravel ") + QLatin1String(VersionText) +
                                QStringLiteral("\n\nA card game for four players in two "
                                               "partnerships.\nGPL-3.0-or-later."));
@@ -270,7 +274,8 @@ void GameWindow::applyArt()
     if (const auto missing = m_form->setArtChoice(choice)) {
         // Not waited for: the table goes on with its stand-in pictures meanwhile.
         auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Moravel"),
-                                    texts::displayText(93) + QLatin1Char(' ') + missing->fileName,
+                                    texts::displayText(texts::Row::CantFindFile) +
+                                        QLatin1Char(' ') + missing->fileName,
                                     QMessageBox::Ok, m_form.get());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
@@ -320,7 +325,8 @@ void GameWindow::startMusic()
     }
     // The song file could not be written: say so once; the game goes on silent.
     m_musicErrorShown = true;
-    QMessageBox::warning(m_form.get(), QStringLiteral("Moravel"), texts::displayText(98));
+    QMessageBox::warning(m_form.get(), QStringLiteral("Moravel"),
+                         texts::displayText(texts::Row::CantCreateMusicFile));
 }
 
 void GameWindow::redrawRows()
@@ -524,7 +530,8 @@ void GameWindow::recordAndReturn()
     if (evaluation.recordInClub) {
         result = club().recordMatch(m_source, evaluation.record, evaluation.cycleComplete);
         if (result.status == records::ClubFile::Status::WriteFailed) {
-            QMessageBox::critical(m_form.get(), QStringLiteral("Moravel"), texts::displayText(97));
+            QMessageBox::critical(m_form.get(), QStringLiteral("Moravel"),
+                                  texts::displayText(texts::Row::DiskWriteError));
         }
     }
     if (evaluation.showEndOfCycle) {
@@ -545,7 +552,8 @@ void GameWindow::leaveMatch()
     if (m_display != DisplayState::Table) {
         return;
     }
-    if (!confirm(texts::text(22) + QStringLiteral("\n\r") + texts::text(23))) {
+    if (!confirm(texts::text(texts::Row::LeaveToMainMenu) + QStringLiteral("\n\r") +
+                 texts::text(texts::Row::DataWillBeLost))) {
         return;
     }
     removePlayerOfMatch();
@@ -588,7 +596,8 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         const bool inMatch = m_display == DisplayState::Table;
         if (inMatch) {
             playSound(QStringLiteral("WOpenFo"));
-            if (!confirm(texts::text(24) + QStringLiteral(" ") + texts::text(23))) {
+            if (!confirm(texts::text(texts::Row::LeaveTheGame) + QStringLiteral(" ") +
+                         texts::text(texts::Row::DataWillBeLost))) {
                 event->ignore();
                 return true;
             }
@@ -612,7 +621,8 @@ bool GameWindow::writeSettings()
     }
     const auto written = m_settingsFile->write(m_settings);
     if (written == records::SettingsFile::WriteResult::Failed) {
-        QMessageBox::warning(m_form.get(), QStringLiteral("Moravel"), texts::displayText(96));
+        QMessageBox::warning(m_form.get(), QStringLiteral("Moravel"),
+                             texts::displayText(texts::Row::CantSaveOptions));
         return false;
     }
     return written == records::SettingsFile::WriteResult::Written;

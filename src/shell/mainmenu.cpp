@@ -3,6 +3,7 @@
 #include "shell/mainmenu.h"
 
 #include "table/tablebutton.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QAbstractButton>
@@ -91,33 +92,29 @@ QFont MainMenu::rowMeasureFont() const
 
 void MainMenu::retranslate()
 {
-    button(QStringLiteral("Button6"))->setText(texts::displayText(0));
-    button(QStringLiteral("Button9"))->setText(texts::displayText(3));
-    button(QStringLiteral("BHistory"))->setText(texts::displayText(5));
-    button(QStringLiteral("Button10"))->setText(texts::displayText(2));
-    button(QStringLiteral("BMode"))->setText(texts::displayText(6));
-    button(QStringLiteral("Button11"))->setText(texts::displayText(4));
+    button(QStringLiteral("Button6"))->setText(texts::displayText(texts::Row::NewPlayer));
+    button(QStringLiteral("Button9"))->setText(texts::displayText(texts::Row::TopTen));
+    button(QStringLiteral("BHistory"))->setText(texts::displayText(texts::Row::History));
+    button(QStringLiteral("Button10"))->setText(texts::displayText(texts::Row::Options));
+    button(QStringLiteral("BMode"))->setText(texts::displayText(texts::Row::Mode));
+    button(QStringLiteral("Button11"))->setText(texts::displayText(texts::Row::Exit));
     m_header->setText(columnHeader(m_columnMode));
 }
 
 QString MainMenu::columnHeader(int mode)
 {
     if (mode != 2) {
-        return texts::displayText(7);
+        return texts::displayText(texts::Row::ClubHeading);
     }
-    QString header = texts::displayText(8);
-    if (!header.trimmed().isEmpty()) {
-        return header;
-    }
-    // The rating heading has no text of its own in the table: the score heading
-    // with its last title changed to "Rating".
-    header = texts::displayText(7);
-    const QString score = texts::displayText(19).trimmed();
+    // The rating heading has no text of its own in the table (its row is empty in
+    // every language): the score heading with its last title changed to "Rating".
+    QString header = texts::displayText(texts::Row::ClubHeading);
+    const QString score = texts::displayText(texts::Row::Score).trimmed();
     const int at = score.isEmpty() ? -1 : static_cast<int>(header.lastIndexOf(score));
     if (at < 0) {
-        return header + texts::displayText(217);
+        return header + texts::displayText(texts::Row::Rating);
     }
-    return header.replace(at, score.size(), texts::displayText(217));
+    return header.replace(at, score.size(), texts::displayText(texts::Row::Rating));
 }
 
 void MainMenu::setColumnMode(int mode)

@@ -4,6 +4,7 @@
 #include "table/sprite.h"
 #include "table/tablepaint.h"
 #include "table/tform1.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QFontMetrics>
@@ -181,12 +182,12 @@ void TForm1::drawIndicator()
     p.setFont(decorFont(pointsToPixels(adjustedFontSize(sc.S(28), FontPercent)) * 3 / 4));
     p.setPen(QColor(0, 0, 255));
     const QString round =
-        texts::displayText(415) + QLatin1Char(' ') + QString::number(m_indicatorDeal);
+        texts::displayText(texts::Row::Round) + QLatin1Char(' ') + QString::number(m_indicatorDeal);
     p.drawText(QRect(0, sc.S(20), area.width(), sc.S(36)), Qt::AlignHCenter | Qt::AlignTop, round);
     if (m_indicatorTrump != Suit::None) {
         p.setPen(QColor(0, 128, 0));
         p.drawText(QRect(0, sc.S(60), area.width(), sc.S(36)), Qt::AlignHCenter | Qt::AlignTop,
-                   texts::displayText(426));
+                   texts::displayText(texts::Row::Trump));
         const bool small = m_layout.card.imageClass == CardImageClass::Small;
         const int side = small ? 20 : 40;
         const QPoint at =

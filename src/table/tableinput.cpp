@@ -5,6 +5,7 @@
 // as proposals; the match decides.
 #include "table/tablepaint.h"
 #include "table/tform1.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QContextMenuEvent>
@@ -79,7 +80,7 @@ void TForm1::trackPointer(QPoint pos)
         element == Indicator && m_indicatorShown && !m_match.waitingForDeal();
     if (overIndicator && !m_overIndicator) {
         const QString hint =
-            QStringLiteral("<b>") + texts::displayText(411).toHtmlEscaped() +
+            QStringLiteral("<b>") + texts::displayText(texts::Row::CurrentGame).toHtmlEscaped() +
             QStringLiteral("</b><br>") +
             indicatorHint().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         QToolTip::showText(mapToGlobal(pos), hint, this, toQRect(m_layout.indicator), 5000);

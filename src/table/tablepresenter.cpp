@@ -4,6 +4,7 @@
 // step of the presentation queue; sounds and spoken cards go out through the hooks.
 #include "table/tablepaint.h"
 #include "table/tform1.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QAbstractButton>
@@ -20,13 +21,13 @@ QString captionText(ActionCaption caption)
     case ActionCaption::OK:
         return QStringLiteral("OK");
     case ActionCaption::ToBegin:
-        return texts::displayText(413);
+        return texts::displayText(texts::Row::ToBegin);
     case ActionCaption::Ok:
         return QStringLiteral("Ok");
     case ActionCaption::NextRound:
-        return texts::displayText(417);
+        return texts::displayText(texts::Row::NextRound);
     case ActionCaption::SumUp:
-        return texts::displayText(427);
+        return texts::displayText(texts::Row::SumUpGame);
     }
     return {};
 }
@@ -71,7 +72,7 @@ void TForm1::tablePrepared()
         clearTable();
         m_button7->show();
         m_button8->show();
-        m_button8->setText(texts::displayText(21));
+        m_button8->setText(texts::displayText(texts::Row::ExitToMenu));
     });
 }
 
@@ -85,7 +86,8 @@ void TForm1::waitingForDeal()
         for (int seat = 1; seat <= 3; ++seat) {
             const QRect area = toQRect(m_layout.hand[seat]);
             paintBackground(p, area);
-            p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, texts::displayText(103));
+            p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
+                       texts::displayText(texts::Row::WaitingForServer));
             update(area);
         }
     });
@@ -282,11 +284,13 @@ QString TForm1::indicatorHint() const
 {
     const int inCycle =
         m_indicatorMatch % CycleLength == 0 ? CycleLength : m_indicatorMatch % CycleLength;
-    QString hint = texts::displayText(84) + QLatin1Char(' ') + QString::number(m_indicatorMatch) +
-                   QLatin1Char('\n') + texts::displayText(85) + QLatin1Char(' ') +
+    QString hint = texts::displayText(texts::Row::GamesInAll) + QLatin1Char(' ') +
+                   QString::number(m_indicatorMatch) + QLatin1Char('\n') +
+                   texts::displayText(texts::Row::RoundInCycle) + QLatin1Char(' ') +
                    QString::number(inCycle) + QStringLiteral(" / ") + QString::number(CycleLength);
     if (state().Network) {
-        hint += QLatin1Char('\n') + texts::displayText(86) + QStringLiteral(" 1 / 1");
+        hint += QLatin1Char('\n') + texts::displayText(texts::Row::RoundInSession) +
+                QStringLiteral(" 1 / 1");
     }
     return hint;
 }

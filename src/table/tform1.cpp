@@ -8,6 +8,7 @@
 #include "table/sprite.h"
 #include "table/tablebutton.h"
 #include "table/tablepaint.h"
+#include "texts/rows.h"
 #include "texts/texts.h"
 
 #include <QAbstractButton>
@@ -49,7 +50,7 @@ TForm1::TForm1(Match &match, const Options &options, QWidget *parent)
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *quit = m_popup->addAction(texts::displayText(21));
+    QAction *quit = m_popup->addAction(texts::displayText(texts::Row::ExitToMenu));
     quit->setObjectName(QStringLiteral("Quit"));
     connect(quit, &QAction::triggered, this, &TForm1::quitRequested);
 
