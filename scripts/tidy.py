@@ -70,10 +70,21 @@ def file_digest(path):
                 _digests[path] = f"{path}:{st.st_size}:{st.st_mtime_ns}"
             else:
                 with open(path, "rb") as f:
-                    _digests[path] = path + ":" + hashlib.sha256(f.read()).hexdigest()
+                    _digests[path] = (portable(path) + ":" +
+                                      hashlib.sha256(f.read()).hexdigest())
         except OSError:
             _digests[path] = path + ":missing"
     return _digests[path]
+
+
+_places = []
+
+
+def portable(text):
+    """The checkout's and the build's own paths, so that a clone elsewhere shares the cache."""
+    for place, mark in _places:
+        text = text.replace(place, mark)
+    return text
 
 
 def all_own_headers():
@@ -91,6 +102,7 @@ def main():
     parser.add_argument("--clang-tidy", default="clang-tidy")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    _places.extend([(build, "@BUILD@"), (ROOT, "@ROOT@")])
 
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = [e for e in json.load(f) if own_source(e["file"], build)]
@@ -107,7 +119,7 @@ def main():
         h = hashlib.sha256()
         h.update(version.encode())
         h.update(config)
-        h.update(e["command"].encode())
+        h.update(portable(e["command"]).encode())
         h.update(file_digest(e["file"]).encode())
         recorded = deps.get(object_of(e["command"]) or "")
         if recorded is None:
