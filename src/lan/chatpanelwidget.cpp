@@ -111,10 +111,11 @@ QFont ChatPanelWidget::lineFont() const
 
 QString ChatPanelWidget::shownLine(int n) const
 {
-    if (!m_session || n < 1 || n > 4) {
+    const LanSession *session = m_session.data();
+    if (!session || n < 1 || n > 4) {
         return {};
     }
-    const ChatLine &line = m_session->chatPanel().line(n);
+    const ChatLine &line = session->chatPanel().line(n);
     if (line.sender == 0) {
         return {};
     }
@@ -138,14 +139,15 @@ void ChatPanelWidget::paintEvent(QPaintEvent *)
                           6 * m_scale, 6 * m_scale);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
-    if (!m_session) {
+    const LanSession *session = m_session.data();
+    if (!session) {
         return;
     }
     p.setFont(lineFont());
     p.setClipRect(m_memo);
     const QFontMetrics metrics(p.font());
     for (int n = 1; n <= 4; ++n) {
-        const ChatLine &line = m_session->chatPanel().line(n);
+        const ChatLine &line = session->chatPanel().line(n);
         if (line.sender == 0) {
             continue;
         }

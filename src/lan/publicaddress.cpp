@@ -38,18 +38,18 @@ PublicAddressRequest::PublicAddressRequest(QObject *parent)
 
 PublicAddressRequest::~PublicAddressRequest()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
+    if (QNetworkReply *reply = m_reply.data()) {
+        reply->disconnect(this);
+        reply->abort();
     }
 }
 
 void PublicAddressRequest::start(const QUrl &webSite, int timeoutMs)
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
+    if (QNetworkReply *reply = m_reply.data()) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
     }
     const QUrl page = webSite.resolved(QUrl(QString::fromLatin1(PublicAddressPage)));
     if (!page.isValid() || (page.scheme() != u"http" && page.scheme() != u"https")) {

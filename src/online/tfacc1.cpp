@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "online/tfacc1.h"
 
-#include "widgets/kyxcardsbutton.h"
 #include "online/accountservice.h"
 #include "online/countrypicker.h"
 #include "online/flags.h"
-#include "widgets/dialogkit.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -550,31 +550,44 @@ void TFAcc1::readAll()
     updateAccountPage();
     QPointer<TFAcc1> self(this);
     auto finish = [self] {
-        if (self) {
-            --self->m_busy;
-            self->updateAccountPage();
-            self->updatePages();
-            self->m_pages->setCurrentIndex(MyAccount);
-        }
-    };
-    readTopTen([self, finish] {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
             return;
         }
-        auto rest = [self, finish] {
-            self->readMembers([self, finish] {
-                auto president = [self, finish] {
-                    self->readPresident(finish);
-                };
-                if (self->m_session.loggedIn()) {
-                    self->readOwnPhotoAndInfo(president);
-                } else {
-                    president();
-                }
-            });
-        };
-        if (self->m_session.loggedIn()) {
-            self->readGameAndPlace(rest);
+        --dialog->m_busy;
+        dialog->updateAccountPage();
+        dialog->updatePages();
+        dialog->m_pages->setCurrentIndex(MyAccount);
+    };
+    auto president = [self, finish] {
+        if (TFAcc1 *dialog = self.data()) {
+            dialog->readPresident(finish);
+        }
+    };
+    auto rest = [self, president] {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
+            return;
+        }
+        dialog->readMembers([self, president] {
+            TFAcc1 *again = self.data();
+            if (!again) {
+                return;
+            }
+            if (again->m_session.loggedIn()) {
+                again->readOwnPhotoAndInfo(president);
+            } else {
+                president();
+            }
+        });
+    };
+    readTopTen([self, rest] {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
+            return;
+        }
+        if (dialog->m_session.loggedIn()) {
+            dialog->readGameAndPlace(rest);
         } else {
             rest();
         }
@@ -586,12 +599,13 @@ void TFAcc1::readTopTen(std::function<void()> then)
 {
     QPointer<TFAcc1> self(this);
     m_service.top10Read([self, then](bool ok, const TopTenList &list) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
             return;
         }
-        self->m_session.topTenRead = ok;
-        self->m_session.topTen = ok ? list : TopTenList{};
-        self->updatePages();
+        dialog->m_session.topTenRead = ok;
+        dialog->m_session.topTen = ok ? list : TopTenList{};
+        dialog->updatePages();
         then();
     });
 }
@@ -601,17 +615,19 @@ void TFAcc1::readGameAndPlace(std::function<void()> then)
     QPointer<TFAcc1> self(this);
     m_service.gameRead(m_session.user.Nick, m_session.user.Pw,
                        [self, then](bool ok, const TKyxGame &game) {
-                           if (!self) {
+                           TFAcc1 *dialog = self.data();
+                           if (!dialog) {
                                return;
                            }
-                           self->m_session.gameRead = ok;
-                           self->m_session.game = game;
-                           self->m_service.place(game.Rating, [self, then](bool, int place) {
-                               if (!self) {
+                           dialog->m_session.gameRead = ok;
+                           dialog->m_session.game = game;
+                           dialog->m_service.place(game.Rating, [self, then](bool, int place) {
+                               TFAcc1 *again = self.data();
+                               if (!again) {
                                    return;
                                }
-                               self->m_session.game.Place = place;
-                               self->updatePages();
+                               again->m_session.game.Place = place;
+                               again->updatePages();
                                then();
                            });
                        });
@@ -621,12 +637,13 @@ void TFAcc1::readMembers(std::function<void()> then)
 {
     QPointer<TFAcc1> self(this);
     m_service.members([self, then](bool ok, int count) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
             return;
         }
-        self->m_session.membersRead = ok;
-        self->m_session.members = ok ? count : -1;
-        self->updateAccountPage();
+        dialog->m_session.membersRead = ok;
+        dialog->m_session.members = ok ? count : -1;
+        dialog->updateAccountPage();
         then();
     });
 }
@@ -636,16 +653,18 @@ void TFAcc1::readOwnPhotoAndInfo(std::function<void()> then)
     QPointer<TFAcc1> self(this);
     const QString nick = m_session.user.Nick;
     m_service.photoGet(nick, [self, nick, then](bool ok, const QByteArray &jpeg) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
             return;
         }
-        self->m_session.ownPhoto = ok ? jpeg : QByteArray();
-        self->m_service.infoRead(nick, [self, then](bool, const TInfo14 &info) {
-            if (!self) {
+        dialog->m_session.ownPhoto = ok ? jpeg : QByteArray();
+        dialog->m_service.infoRead(nick, [self, then](bool, const TInfo14 &info) {
+            TFAcc1 *again = self.data();
+            if (!again) {
                 return;
             }
-            self->m_session.user.Info = info;
-            self->updatePages();
+            again->m_session.user.Info = info;
+            again->updatePages();
             then();
         });
     });
@@ -662,16 +681,18 @@ void TFAcc1::readPresident(std::function<void()> then)
     }
     QPointer<TFAcc1> self(this);
     m_service.infoRead(nick, [self, nick, then](bool, const TInfo14 &info) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
             return;
         }
-        self->m_session.presidentInfo = info;
-        self->m_service.photoGet(nick, [self, then](bool ok, const QByteArray &jpeg) {
-            if (!self) {
+        dialog->m_session.presidentInfo = info;
+        dialog->m_service.photoGet(nick, [self, then](bool ok, const QByteArray &jpeg) {
+            TFAcc1 *again = self.data();
+            if (!again) {
                 return;
             }
-            self->m_session.presidentPhoto = ok ? jpeg : QByteArray();
-            self->updatePages();
+            again->m_session.presidentPhoto = ok ? jpeg : QByteArray();
+            again->updatePages();
             then();
         });
     });
@@ -690,42 +711,55 @@ void TFAcc1::createAccount()
     updateAccountPage();
     QPointer<TFAcc1> self(this);
     m_service.create(user, [self](int result) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
             return;
         }
         static constexpr int Messages[3] = {Created, NickTaken, NotCreated};
-        emit self->messageRequested(texts::displayText(Messages[std::clamp(result, 0, 2)]));
-        AccountSession &session = self->m_session;
+        emit dialog->messageRequested(texts::displayText(Messages[std::clamp(result, 0, 2)]));
+        AccountSession &session = dialog->m_session;
         if (result != 0) {
             session.state = AccountSession::State::LoggedOut;
             session.user.DateR = QStringLiteral("00.00.0000");
-            --self->m_busy;
-            self->updateAccountPage();
+            --dialog->m_busy;
+            dialog->updateAccountPage();
             return;
         }
         session.state = AccountSession::State::LoggedIn;
         session.ownPhoto.clear();
-        self->readMembers([self] {
-            const QString nick = self->m_session.user.Nick;
-            const QString pw = self->m_session.user.Pw;
-            self->m_service.login(nick, pw, [self, nick, pw](bool ok, const TKyxUser &record) {
-                if (!self) {
+        dialog->readMembers([self] {
+            TFAcc1 *counted = self.data();
+            if (!counted) {
+                return;
+            }
+            const QString nick = counted->m_session.user.Nick;
+            const QString pw = counted->m_session.user.Pw;
+            counted->m_service.login(nick, pw, [self, nick, pw](bool ok, const TKyxUser &record) {
+                TFAcc1 *logged = self.data();
+                if (!logged) {
                     return;
                 }
                 if (ok) {
-                    const TInfo14 info = self->m_session.user.Info;
-                    self->m_session.user = record;
-                    self->m_session.user.Nick = nick;
-                    self->m_session.user.Pw = pw;
-                    self->m_session.user.PwC = QString::fromLatin1(encipherPasswordText(pw));
-                    self->m_session.user.Info = info;
+                    TKyxUser &u = logged->m_session.user;
+                    const TInfo14 info = u.Info;
+                    u = record;
+                    u.Nick = nick;
+                    u.Pw = pw;
+                    u.PwC = QString::fromLatin1(encipherPasswordText(pw));
+                    u.Info = info;
                 }
-                self->readGameAndPlace([self] {
-                    self->readOwnPhotoAndInfo([self] {
-                        --self->m_busy;
-                        self->updateAccountPage();
-                        emit self->sessionChanged();
-                    });
+                logged->readGameAndPlace([self] {
+                    if (TFAcc1 *placed = self.data()) {
+                        placed->readOwnPhotoAndInfo([self] {
+                            TFAcc1 *done = self.data();
+                            if (!done) {
+                                return;
+                            }
+                            --done->m_busy;
+                            done->updateAccountPage();
+                            emit done->sessionChanged();
+                        });
+                    }
                 });
             });
         });
@@ -750,17 +784,18 @@ void TFAcc1::logInOrOut()
     updateAccountPage();
     QPointer<TFAcc1> self(this);
     m_service.login(nick, pw, [self, nick, pw](bool ok, const TKyxUser &record) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (!dialog) {
             return;
         }
-        AccountSession &s = self->m_session;
+        AccountSession &s = dialog->m_session;
         if (!ok) {
-            emit self->messageRequested(texts::displayText(LoginFailed));
+            emit dialog->messageRequested(texts::displayText(LoginFailed));
             s.gameRead = false;
             s.membersRead = false;
-            --self->m_busy;
-            self->updateAccountPage();
-            self->updatePages();
+            --dialog->m_busy;
+            dialog->updateAccountPage();
+            dialog->updatePages();
             return;
         }
         s.state = AccountSession::State::LoggedIn;
@@ -768,16 +803,32 @@ void TFAcc1::logInOrOut()
         s.user.Nick = nick;
         s.user.Pw = pw;
         s.user.PwC = QString::fromLatin1(encipherPasswordText(pw));
-        self->m_country->setCode(s.user.Country2);
-        self->readGameAndPlace([self] {
-            self->readMembers([self] {
-                self->readOwnPhotoAndInfo([self] {
-                    self->readPresident([self] {
-                        --self->m_busy;
-                        self->updateAccountPage();
-                        self->updatePages();
-                        emit self->sessionChanged();
-                    });
+        dialog->m_country->setCode(s.user.Country2);
+        // Every step reads the dialog afresh: a reply may come after it has closed.
+        auto finish = [self] {
+            TFAcc1 *done = self.data();
+            if (!done) {
+                return;
+            }
+            --done->m_busy;
+            done->updateAccountPage();
+            done->updatePages();
+            emit done->sessionChanged();
+        };
+        dialog->readGameAndPlace([self, finish] {
+            TFAcc1 *placed = self.data();
+            if (!placed) {
+                return;
+            }
+            placed->readMembers([self, finish] {
+                TFAcc1 *counted = self.data();
+                if (!counted) {
+                    return;
+                }
+                counted->readOwnPhotoAndInfo([self, finish] {
+                    if (TFAcc1 *described = self.data()) {
+                        described->readPresident(finish);
+                    }
                 });
             });
         });

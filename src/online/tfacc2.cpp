@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "online/tfacc2.h"
 
-#include "widgets/kyxcardsbutton.h"
 #include "online/accountservice.h"
-#include "widgets/dialogkit.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -191,20 +191,22 @@ void TFAcc2::updateInfo()
     m_infoButton->setEnabled(false);
     QPointer<TFAcc2> self(this);
     m_service.infoSave(m_user.Nick, info, m_user.Pw, [self](bool ok) {
-        if (!self) {
+        TFAcc2 *dialog = self.data();
+        if (!dialog) {
             return;
         }
         if (!ok) {
-            self->m_infoButton->setEnabled(true);
+            dialog->m_infoButton->setEnabled(true);
             return;
         }
-        self->m_service.infoRead(self->m_user.Nick, [self](bool, const TInfo14 &read) {
-            if (!self) {
+        dialog->m_service.infoRead(dialog->m_user.Nick, [self](bool, const TInfo14 &read) {
+            TFAcc2 *again = self.data();
+            if (!again) {
                 return;
             }
-            self->m_user.Info = read;
-            self->showInfo(read);
-            emit self->infoChanged(read);
+            again->m_user.Info = read;
+            again->showInfo(read);
+            emit again->infoChanged(read);
         });
     });
 }
@@ -233,21 +235,23 @@ void TFAcc2::uploadPhoto()
     m_photoButton->setEnabled(false);
     QPointer<TFAcc2> self(this);
     m_service.photoPut(m_user.Nick, bytes, [self](bool ok) {
-        if (!self) {
+        TFAcc2 *dialog = self.data();
+        if (!dialog) {
             return;
         }
         if (!ok) {
-            self->m_photoButton->setEnabled(true);
-            emit self->messageRequested(texts::displayText(UploadFailed));
+            dialog->m_photoButton->setEnabled(true);
+            emit dialog->messageRequested(texts::displayText(UploadFailed));
             return;
         }
-        self->m_service.photoGet(self->m_user.Nick, [self](bool got, const QByteArray &jpeg) {
-            if (!self) {
+        dialog->m_service.photoGet(dialog->m_user.Nick, [self](bool got, const QByteArray &jpeg) {
+            TFAcc2 *again = self.data();
+            if (!again) {
                 return;
             }
             const auto image = got ? readJpeg(jpeg) : std::nullopt;
-            self->showPhoto(image.value_or(QImage()));
-            emit self->photoChanged(image.value_or(QImage()));
+            again->showPhoto(image.value_or(QImage()));
+            emit again->photoChanged(image.value_or(QImage()));
         });
     });
 }

@@ -13,6 +13,8 @@
 #include <memory>
 
 // Fontconfig keeps a few pattern caches for the life of the process; they are not ours.
+// The leak checker looks this name up in the program, so it stays external.
+extern "C" const char *__lsan_default_suppressions();
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
