@@ -55,7 +55,8 @@ public:
 
     TForm1 &window() const { return *m_form; }
     MainMenu &menu() const { return *m_menu; }
-    IntroView &intro() const { return *m_intro; }
+    // Null once the intro has ended: it is deleted then.
+    IntroView *intro() const { return m_intro.data(); }
     DisplayState displayState() const { return m_display; }
     const records::Settings &settings() const { return m_settings; }
     QAction *popupAction(const QString &objectName) const;
@@ -125,7 +126,8 @@ private:
     // The one match the table presents and a network session drives; outlives both.
     std::unique_ptr<Match> m_match;
     std::unique_ptr<TForm1> m_form;
-    QPointer<MainMenu> m_menu;
+    // A child of the form, kept for the form's whole life.
+    MainMenu *m_menu = nullptr;
     QPointer<IntroView> m_intro;
     SoundBridge m_sound;
     resources::MidiPlayer m_music;

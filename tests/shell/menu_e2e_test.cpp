@@ -87,7 +87,9 @@ TEST(MenuEndToEnd, ANewPlayersMatchIsRecordedAndReadBackAfterARestart)
         EXPECT_EQ(intro.size(), QSize(760, 500));
         EXPECT_GT(drawnShare(intro), 0.5);
 
-        QTest::mouseClick(&game.intro(), Qt::LeftButton);
+        IntroView *introView = game.intro();
+        ASSERT_NE(introView, nullptr);
+        QTest::mouseClick(introView, Qt::LeftButton);
         ASSERT_EQ(game.displayState(), DisplayState::Menu);
         const QImage menu = screenshot(form, QStringLiteral("moravel-menu-mode1.png"));
         EXPECT_GT(drawnShare(menu), 0.5);
@@ -172,7 +174,9 @@ TEST(MenuEndToEnd, ANewPlayersMatchIsRecordedAndReadBackAfterARestart)
         GameWindow game({records::ProgramFolder(folder), QString(), 1});
         ASSERT_TRUE(game.start());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&game.window(), 10000));
-        QTest::keyClick(&game.intro(), Qt::Key_Space);
+        IntroView *introView = game.intro();
+        ASSERT_NE(introView, nullptr);
+        QTest::keyClick(introView, Qt::Key_Space);
         ASSERT_EQ(game.displayState(), DisplayState::Menu);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return game.window().size() == QSize(1520, 1000); }, 5000));
@@ -217,7 +221,9 @@ TEST(MenuEndToEnd, AMembersTwentiethMatchCompletesTheCycleAndEntersTheTopTen)
         ASSERT_TRUE(game.start());
         TForm1 &form = game.window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 10000));
-        QTest::keyClick(&game.intro(), Qt::Key_Return);
+        IntroView *introView = game.intro();
+        ASSERT_NE(introView, nullptr);
+        QTest::keyClick(introView, Qt::Key_Return);
         ASSERT_EQ(game.displayState(), DisplayState::Menu);
 
         testing::whenModal(QStringLiteral("FormPassword"), [](QWidget *dialog) {

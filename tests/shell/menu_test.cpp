@@ -163,7 +163,9 @@ TEST_F(GameWindowTest, FirstStartInstallsTheClubsAndShowsTheIntroThenTheMenu)
     EXPECT_TRUE(QFile::exists(QDir(m_folder).filePath(QStringLiteral("Morv.clb"))));
     EXPECT_TRUE(QFile::exists(QDir(m_folder).filePath(QStringLiteral("Morv.net"))));
     EXPECT_EQ(game->displayState(), DisplayState::Intro);
-    EXPECT_TRUE(game->intro().isVisible());
+    const IntroView *intro = game->intro();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(intro->isVisible());
     EXPECT_FALSE(game->menu().isVisible());
     EXPECT_FALSE(game->popupAction(QStringLiteral("MRadio"))->isEnabled());
 
