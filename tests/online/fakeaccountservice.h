@@ -33,6 +33,12 @@ public:
             reply();
         }
     }
+    void answerOne()
+    {
+        auto reply = std::move(m_pending.front());
+        m_pending.pop_front();
+        reply();
+    }
     bool waiting() const { return !m_pending.empty(); }
 
     void create(const TKyxUser &, std::function<void(int)> done) override

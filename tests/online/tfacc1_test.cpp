@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "widgets/kyxcardsbutton.h"
 #include "online/countrypicker.h"
 #include "online/fakeaccountservice.h"
 #include "online/tfacc1.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace moravel::online {
 namespace {
@@ -190,6 +191,42 @@ TEST_F(TFAcc1Test, CreateAnAccount)
         EXPECT_EQ(lastMessage(), QLatin1String(text));
         EXPECT_EQ(m_session.state, AccountSession::State::LoggedOut);
         EXPECT_EQ(m_session.user.DateR, QStringLiteral("00.00.0000"));
+    }
+}
+
+// Replies keep coming after the dialog has closed; whatever step it closed at, they
+// start no further request and leave the session alone.
+TEST_F(TFAcc1Test, RepliesAfterClosingStartNothing)
+{
+    const std::pair<const char *, void (TFAcc1::*)()> flows[] = {
+        {"read", &TFAcc1::readAll},
+        {"login", &TFAcc1::logInOrOut},
+        {"create", &TFAcc1::createAccount},
+    };
+    for (const auto &[name, flow] : flows) {
+        int cut = 0;
+        for (bool more = true; more && cut < 20; ++cut) {
+            m_session = AccountSession();
+            open();
+            fillIn();
+            (m_dialog.get()->*flow)();
+            for (int i = 0; i < cut && m_service.waiting(); ++i) {
+                m_service.answerOne();
+            }
+            more = m_service.waiting();
+            const QStringList before = m_service.calls;
+            const AccountSession::State state = m_session.state;
+            const int members = m_session.members;
+            m_messages.reset();
+            m_dialog.reset();
+            m_service.answerAll();
+            EXPECT_EQ(m_service.calls, before) << name << " closed after " << cut << " replies";
+            EXPECT_EQ(m_session.state, state) << name << " " << cut;
+            EXPECT_EQ(m_session.members, members) << name << " " << cut;
+        }
+        // Every flow was cut at each of its steps, the last cut letting it finish.
+        EXPECT_GT(cut, 1) << name;
+        EXPECT_LT(cut, 20) << name;
     }
 }
 
