@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "online/passportdialog.h"
 
-#include "widgets/kyxcardsbutton.h"
 #include "online/countrypicker.h"
-#include "widgets/dialogkit.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "widgets/kyxcardsbutton.h"
 #include "online/countrypicker.h"
 #include "online/passportdialog.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "widgets/kyxcardsbutton.h"
 #include "online/fakeaccountservice.h"
 #include "online/tfacc2.h"
+#include "widgets/kyxcardsbutton.h"
 
 #include <QBuffer>
 #include <QLineEdit>

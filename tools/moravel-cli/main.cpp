@@ -82,10 +82,10 @@ int runSim(int argc, char **argv)
     const bool classic = !levels || ((*levels)[0] == moravel::cli::Level::Classic &&
                                      (*levels)[1] == moravel::cli::Level::Classic);
     const auto start = std::chrono::steady_clock::now();
-    const auto result =
-        classic ? moravel::cli::simulate(static_cast<long>(*matches), seed)
-                : moravel::cli::simulateLevels(static_cast<long>(*matches), *levels,
-                                               seed ? *seed : std::random_device{}());
+    const auto result = classic
+                            ? moravel::cli::simulate(static_cast<long>(*matches), seed)
+                            : moravel::cli::simulateLevels(static_cast<long>(*matches), *levels,
+                                                           seed ? *seed : std::random_device{}());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("{\"matches\":%ld,\"deals\":%ld,\"won\":[%ld,%ld],\"drawn\":%ld,"
