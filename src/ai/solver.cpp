@@ -91,11 +91,11 @@ void Solver::load(const OpenPosition &p)
     m_trump = static_cast<int>(p.trump) - 1;
     m_points.fill(0);
     const int t = 16 * m_trump;
-    m_points[static_cast<std::size_t>(t + 8)] = 11; // jack
-    m_points[static_cast<std::size_t>(t + 7)] = 4;  // ace
-    m_points[static_cast<std::size_t>(t + 6)] = 3;  // king
-    m_points[static_cast<std::size_t>(t + 5)] = 2;  // queen
-    m_points[static_cast<std::size_t>(t + 4)] = 10; // ten
+    m_points[static_cast<std::size_t>(t) + 8] = 11; // jack
+    m_points[static_cast<std::size_t>(t) + 7] = 4;  // ace
+    m_points[static_cast<std::size_t>(t) + 6] = 3;  // king
+    m_points[static_cast<std::size_t>(t) + 5] = 2;  // queen
+    m_points[static_cast<std::size_t>(t) + 4] = 10; // ten
     for (int s = 0; s < 4; ++s) {
         std::uint64_t h = 0;
         for (int i = 1; i <= 36; ++i) {

@@ -20,7 +20,8 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v)
 
 std::uint64_t fingerprint(const SeatKnowledge &k, std::uint64_t seed)
 {
-    std::uint64_t h = mix(seed, static_cast<std::uint64_t>(k.seat * 8 + k.trickLeader));
+    std::uint64_t h = mix(seed, static_cast<std::uint64_t>(k.seat) * 8 +
+                                    static_cast<std::uint64_t>(k.trickLeader));
     for (int i = 1; i <= 36; ++i) {
         if (k.hand.contains(Card::fromIndex(i))) {
             h = mix(h, static_cast<std::uint64_t>(i));

@@ -5,7 +5,7 @@
 namespace moravel::ai {
 
 StrongWorker::StrongWorker(StrongOptions options)
-    : m_options(options), m_thread([this](std::stop_token stop) { run(stop); })
+    : m_options(options), m_thread([this](const std::stop_token &stop) { run(stop); })
 {}
 
 StrongWorker::~StrongWorker()

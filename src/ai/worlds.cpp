@@ -208,7 +208,7 @@ WorldSampler::WorldSampler(const WorldConstraints &constraints) : m_constraints(
     }
     for (int k = 3; k >= 0; --k) {
         m_after[static_cast<std::size_t>(k)] =
-            m_after[static_cast<std::size_t>(k + 1)] +
+            m_after[static_cast<std::size_t>(k) + 1] +
             static_cast<int>(m_suitCards[static_cast<std::size_t>(k)].size());
     }
     // Number of deals of suits k.. 3 giving r0 and r1 more cards to the first two
@@ -230,7 +230,7 @@ WorldSampler::WorldSampler(const WorldConstraints &constraints) : m_constraints(
                             }
                             total +=
                                 factorial(count) / (factorial(a) * factorial(b) * factorial(c)) *
-                                m_weight[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(
+                                m_weight[static_cast<std::size_t>(k) + 1][static_cast<std::size_t>(
                                     r0 - a)][static_cast<std::size_t>(r1 - b)];
                         }
                     }
@@ -276,7 +276,7 @@ std::array<CardSet, 4> WorldSampler::sample(RandomSource &random) const
                 }
                 const double w =
                     factorial(count) / (factorial(a) * factorial(b) * factorial(c)) *
-                    m_weight[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(r0 - a)]
+                    m_weight[static_cast<std::size_t>(k) + 1][static_cast<std::size_t>(r0 - a)]
                             [static_cast<std::size_t>(r1 - b)];
                 if (w <= 0) {
                     continue;
@@ -297,7 +297,7 @@ std::array<CardSet, 4> WorldSampler::sample(RandomSource &random) const
                     const int c = count - a - b;
                     if (c > r2 || (a > 0 && !allowed(0, k)) || (b > 0 && !allowed(1, k)) ||
                         (c > 0 && !allowed(2, k)) ||
-                        m_weight[static_cast<std::size_t>(k + 1)][static_cast<std::size_t>(r0 - a)]
+                        m_weight[static_cast<std::size_t>(k) + 1][static_cast<std::size_t>(r0 - a)]
                                 [static_cast<std::size_t>(r1 - b)] <= 0) {
                         continue;
                     }
