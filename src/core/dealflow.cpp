@@ -225,17 +225,24 @@ void DealFlow::nextDeal()
 
 void DealFlow::timerTick()
 {
+    if (const int seat = computerSeatToMove(); seat != 0) {
+        computerMove(seat);
+    }
+}
+
+int DealFlow::computerSeatToMove() const
+{
     const MatchState &s = m_state;
     if (!s.TableLive || s.Tournament || s.Phase != 2) {
-        return;
+        return 0;
     }
     if (!s.Network) {
-        if (s.Turn >= 1 && s.Turn <= 3) {
-            computerMove(s.Turn);
-        }
-    } else if (s.NetRole == 1 && s.RemoteCount == 0 && (s.Turn == 1 || s.Turn == 3)) {
-        computerMove(s.Turn);
+        return s.Turn >= 1 && s.Turn <= 3 ? s.Turn : 0;
     }
+    if (s.NetRole == 1 && s.RemoteCount == 0 && (s.Turn == 1 || s.Turn == 3)) {
+        return s.Turn;
+    }
+    return 0;
 }
 
 MoveRefusal DealFlow::computerMove(int seat)

@@ -60,6 +60,8 @@ public:
     void pressActionButton();
     // The play timer: lets a computer seat play when the rules give it the turn.
     void timerTick();
+    // The computer seat the play timer would let move now, or 0.
+    int computerSeatToMove() const;
     // Proposes the computer's card for `seat` at once (headless drivers,
     // all-computer play); a chooser's wrong card is refused like any other.
     MoveRefusal computerMove(int seat);

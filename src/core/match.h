@@ -52,6 +52,7 @@ public:
     }
     void pressActionButton() { m_flow.pressActionButton(); }
     void timerTick() { m_flow.timerTick(); }
+    int computerSeatToMove() const { return m_flow.computerSeatToMove(); }
     bool collectTrick(bool announce) { return m_flow.collectTrick(announce); }
 
     // The one way in for a card of any seat and any source; see DealFlow::proposeCard.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "records/optionsdialog.h"
 
+#include "records/computerlevel.h"
 #include "records/optionsdownload.h"
 #include "records/optionstabs.h"
 #include "records/programfolder.h"
@@ -57,14 +58,15 @@ OptionsEnvironment OptionsEnvironment::forProgramFolder(const ProgramFolder &fol
     OptionsEnvironment env;
     env.packFolders = {folder.path(), folder.parentPath()};
     env.downloadFolder = folder.parentPath();
+    env.levelFile = folder.file(QLatin1String(ComputerLevelFileName));
     return env;
 }
 
 TFormOptions::TFormOptions(const Settings &settings, const OptionsEnvironment &environment,
                            QWidget *parent)
     : QDialog(parent), m_settings(settings), m_resources(environment.packFolders),
-      m_downloadFolder(environment.downloadFolder), m_screen(environment.screen),
-      m_downloader(environment.downloader)
+      m_downloadFolder(environment.downloadFolder), m_levelFile(environment.levelFile),
+      m_screen(environment.screen), m_downloader(environment.downloader)
 {
     setObjectName(QStringLiteral("FormOptions"));
     setModal(true);

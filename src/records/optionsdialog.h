@@ -41,6 +41,7 @@ struct OptionsEnvironment {
     QString downloadFolder;  // where downloaded files go: the program folder's parent
     QSize screen;            // room on the screen; empty: the primary screen's
     PackDownloader *downloader = nullptr; // none: every download is refused
+    QString levelFile; // the computer level's own file; empty: the level is not offered
 
     static OptionsEnvironment forProgramFolder(const ProgramFolder &folder);
 };
@@ -88,6 +89,7 @@ public:
 
     const Settings &settings() const { return m_settings; }
     const OptionsResources &resources() const { return m_resources; }
+    const QString &levelFile() const { return m_levelFile; }
 
     // The main window answers speedRequested() and passportRequested() with
     // these once their dialogs have closed.
@@ -140,6 +142,7 @@ private:
     Settings m_settings;
     OptionsResources m_resources;
     QString m_downloadFolder;
+    QString m_levelFile;
     QSize m_screen;
     QPointer<PackDownloader> m_downloader;
     PackDownloader *m_ownDownloader = nullptr;

@@ -94,6 +94,7 @@ public:
 private:
     QGroupBox *m_minor = nullptr;
     QCheckBox *m_leadTrumps = nullptr;
+    QCheckBox *m_strongLevel = nullptr; // absent when the dialog has no level file
 };
 
 // "TabSheet5": the four font slots, each a name and a scale.

@@ -8,6 +8,7 @@
 #include "history/historyfolder.h"
 #include "lan/chatpanelwidget.h"
 #include "lan/lansession.h"
+#include "records/computerlevel.h"
 #include "records/evaluation.h"
 #include "resources/store.h"
 #include "shell/introview.h"
@@ -391,8 +392,18 @@ void GameWindow::memberRowClicked(int source)
     start.matchNumber = m_player.matchNumber();
     start.scoreBefore = m_player.cycleScore;
     start.rating = m_player.rating;
+    applyComputerLevel();
     m_form->startMatch(start, static_cast<PlayerSource>(source));
     m_form->setFocus();
+}
+
+void GameWindow::applyComputerLevel()
+{
+    const bool strong = records::readComputerLevel(m_options.folder.file(QLatin1String(
+                            records::ComputerLevelFileName))) == records::ComputerLevel::Strong;
+    if (strong != m_form->strongComputer()) {
+        m_form->setStrongComputer(strong);
+    }
 }
 
 void GameWindow::startNetworkMatch(int source)
@@ -404,6 +415,7 @@ void GameWindow::startNetworkMatch(int source)
     }
     m_leaving.clear();
 
+    applyComputerLevel(); // the computer seats of a game hosted here
     m_form->prepareNetworkMatch(static_cast<PlayerSource>(source));
     m_session = std::make_unique<lan::LanSession>(*m_match);
     lan::LanSession &session = *m_session;

@@ -111,6 +111,8 @@ private:
     QString helpFile(const QString &page) const;
     void setDisplay(DisplayState state);
     bool writeSettings();
+    // The level in the computer players' own file, for the match about to start.
+    void applyComputerLevel();
     void startNetworkMatch(int source);
     void networkFailed(lan::LanFailure failure);
     // Lets the peers know and lets the session wind down on its own.

@@ -3,6 +3,7 @@
 // The table window's input: the mouse over the hands, the table and the
 // indicator, the keys, the two buttons and the play timer. Cards go to the match
 // as proposals; the match decides.
+#include "ai/strongworker.h"
 #include "table/tablepaint.h"
 #include "table/tform1.h"
 #include "texts/rows.h"
@@ -243,7 +244,64 @@ void TForm1::onPlayTimer()
     if (m_queue.busy()) {
         return;
     }
-    m_match.timerTick();
+    if (m_strong == nullptr) {
+        m_match.timerTick();
+        return;
+    }
+    if (const int seat = m_match.computerSeatToMove(); seat != 0 && m_strongTicket == 0) {
+        startStrongSearch(seat);
+    }
+}
+
+void TForm1::setStrongComputer(bool on, const ai::StrongOptions &options)
+{
+    cancelStrongSearch();
+    m_strong.reset();
+    if (on) {
+        m_strong = std::make_unique<ai::StrongWorker>(options);
+    }
+}
+
+void TForm1::startStrongSearch(int seat)
+{
+    m_strongTicket =
+        m_strong->start(ai::knowledgeOf(state(), seat), [this, seat](std::uint64_t ticket,
+                                                                     const ai::StrongDecision &d) {
+            // On the worker thread: only post. The window outlives the worker.
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket, seat, card = d.card] { strongCardArrived(ticket, seat, card); },
+                Qt::QueuedConnection);
+        });
+}
+
+void TForm1::strongCardArrived(std::uint64_t ticket, int seat, Card card)
+{
+    // A card for a search given up, or for a turn that has moved on, is dropped.
+    if (m_strong == nullptr || ticket != m_strongTicket || !m_strong->isCurrent(ticket)) {
+        return;
+    }
+    m_strongTicket = 0;
+    if (m_match.computerSeatToMove() != seat) {
+        return;
+    }
+    const Hand &hand = state().Hands[seat];
+    for (int slot = 1; slot <= 9; ++slot) {
+        if (!hand[slot].isEmpty() && hand[slot].card == card) {
+            if (m_match.proposeCard(seat, slot, MoveSource::Computer) == MoveRefusal::None) {
+                ++m_strongCardsPlayed;
+            }
+            return;
+        }
+    }
+}
+
+void TForm1::cancelStrongSearch()
+{
+    if (m_strong != nullptr && m_strongTicket != 0) {
+        m_strong->cancel();
+    }
+    m_strongTicket = 0;
 }
 
 } // namespace moravel::table

@@ -78,6 +78,7 @@ void TForm1::tablePrepared()
 
 void TForm1::waitingForDeal()
 {
+    cancelStrongSearch();
     m_queue.postNow([this] {
         m_waitingText = true;
         QPainter p(&m_scene);
@@ -95,6 +96,7 @@ void TForm1::waitingForDeal()
 
 void TForm1::handsDealt()
 {
+    cancelStrongSearch();
     auto snapshot = std::make_shared<MatchState>(state());
     m_queue.postNow([this, snapshot] {
         for (int seat = 1; seat <= 4; ++seat) {
@@ -153,6 +155,7 @@ void TForm1::cardPlayed(int seat, int slot, Card card, int /*position*/)
 
 void TForm1::trickCollected(int winnerSeat)
 {
+    cancelStrongSearch();
     m_queue.post([this, winnerSeat](PresentationQueue::Done done) {
         std::vector<Point> from;
         std::vector<Point> to;

@@ -5,6 +5,7 @@
 // (tablepresenter.cpp) and input (tableinput.cpp) have files of their own.
 #include "table/tform1.h"
 
+#include "ai/strongworker.h"
 #include "table/sprite.h"
 #include "table/tablebutton.h"
 #include "table/tablepaint.h"
@@ -61,6 +62,8 @@ TForm1::TForm1(Match &match, const Options &options, QWidget *parent)
 
 TForm1::~TForm1()
 {
+    // Its thread goes first, so no card of it is posted to a window being taken apart.
+    m_strong.reset();
     if (m_match.presenter() == this) {
         m_match.setPresenter(nullptr);
     }
@@ -161,6 +164,7 @@ void TForm1::renameLocalPlayer(const QString &name)
 void TForm1::abandonMatch()
 {
     m_timer1.stop();
+    cancelStrongSearch();
     m_queue.reset(); // before the flight goes, so its landing plays nothing more
     delete m_flight.data();
     m_match.state().TableLive = false;

@@ -4,6 +4,7 @@
 
 // moc cannot parse the C++20 standard headers these pull in; it needs none of them.
 #ifndef Q_MOC_RUN
+#include "ai/strong.h"
 #include "core/flowlistener.h"
 #include "core/match.h"
 #include "core/matchstate.h"
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #ifndef Q_MOC_RUN
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +32,10 @@
 
 class QAbstractButton;
 class QMenu;
+
+namespace moravel::ai {
+class StrongWorker;
+}
 
 namespace moravel::table {
 
@@ -81,6 +87,13 @@ public:
     // The local player took another name during the match ("To change a name").
     void renameLocalPlayer(const QString &name);
     void setLeadShowsTrumps(bool on) { m_options.leadShowsTrumps = on; }
+    // The strong level for the computer seats the play timer moves: each card is
+    // searched off the UI thread. Off: the classic players of the match.
+    void setStrongComputer(bool on, const ai::StrongOptions &options = {});
+    bool strongComputer() const { return m_strong != nullptr; }
+    // Computer cards that came from the strong search and were played.
+    int strongCardsPlayed() const { return m_strongCardsPlayed; }
+    bool strongSearchPending() const { return m_strongTicket != 0; }
     // The window's pop-up menu; the program adds its own items after "Exit to menu".
     QMenu *popupMenu() const { return m_popup; }
 
@@ -179,6 +192,10 @@ private:
     void onActionButtonClicked();
     void onExitButtonClicked();
     void onPlayTimer();
+    // The strong level (tableinput.cpp).
+    void startStrongSearch(int seat);
+    void strongCardArrived(std::uint64_t ticket, int seat, Card card);
+    void cancelStrongSearch();
     void updateHandCursor();
     int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
 
@@ -238,6 +255,10 @@ private:
 
     SoundHook m_soundHook;
     VoiceHook m_voiceHook;
+
+    std::unique_ptr<ai::StrongWorker> m_strong; // none: the classic level
+    std::uint64_t m_strongTicket = 0;           // the search whose card is awaited; 0: none
+    int m_strongCardsPlayed = 0;
 };
 
 } // namespace moravel::table

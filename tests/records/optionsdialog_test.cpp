@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "records/computerlevel.h"
 #include "records/optionsdialog.h"
 #include "records/optionsdownload.h"
 #include "records/programfolder.h"
@@ -322,6 +323,35 @@ TEST_F(OptionsDialogTest, ShowingTheStoredSettingsChangesNothing)
     EXPECT_EQ(child<QComboBox>("ComboBoxWSize")->currentData().toInt(), 4);
     EXPECT_FALSE(child<QComboBox>("ComboBoxBG1")->isEnabled());
     EXPECT_EQ(child<QComboBox>("ComboBoxLan")->currentText(), QStringLiteral("Čeština"));
+}
+
+TEST_F(OptionsDialogTest, TheComputerLevelIsKeptInItsOwnFileNotInTheSettings)
+{
+    ASSERT_TRUE(QDir().mkpath(folder().path()));
+    const QString levelFile = folder().file(QLatin1String(ComputerLevelFileName));
+    open();
+    auto *strong = child<QCheckBox>("CheckBoxStrongLevel");
+    EXPECT_FALSE(strong->isChecked()) << "no file: classic";
+    strong->setChecked(true);
+    EXPECT_EQ(readComputerLevel(levelFile), ComputerLevel::Strong);
+    EXPECT_TRUE(m_dialog->settings() == Settings{});
+    EXPECT_TRUE(effects().empty());
+
+    open();
+    strong = child<QCheckBox>("CheckBoxStrongLevel");
+    EXPECT_TRUE(strong->isChecked()) << "shown as stored";
+    strong->setChecked(false);
+    EXPECT_EQ(readComputerLevel(levelFile), ComputerLevel::Classic);
+
+    // A file that cannot be written: the box shows what is stored and the user is told.
+    ASSERT_TRUE(QFile::remove(levelFile));
+    ASSERT_TRUE(QDir().mkpath(levelFile));
+    open();
+    strong = child<QCheckBox>("CheckBoxStrongLevel");
+    QSignalSpy messages(m_dialog.get(), &TFormOptions::messageRequested);
+    strong->setChecked(true);
+    EXPECT_FALSE(strong->isChecked());
+    EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(OptionsDialogTest, LanguageSwitchRenamesTabsAndListItemsAtOnce)

@@ -145,6 +145,62 @@ TEST_F(TableWindow, BoardsAndTheVisibleOrderThroughAWholeDeal)
     EXPECT_EQ(form->helpTopic(), 10);
 }
 
+// The classic chooser of the match; with the strong level on it must never be asked.
+class CountingChooser final : public CardChooser {
+public:
+    explicit CountingChooser(int &calls) : m_calls(calls) {}
+    int chooseSlot(const MatchState &, int) override
+    {
+        ++m_calls;
+        return 0;
+    }
+
+private:
+    int &m_calls;
+};
+
+TEST_F(TableWindow, StrongComputerPlaysAWholeMatchThroughTheWorker)
+{
+    int classicCalls = 0;
+    Match strongMatch(
+        [&classicCalls](RandomSource &) { return std::make_unique<CountingChooser>(classicCalls); },
+        7);
+    TForm1::Options options;
+    options.speed = MaxSpeed;
+    TForm1 form(strongMatch, options);
+    ai::StrongOptions level;
+    level.worlds = 4;
+    level.timeCapMs = 100;
+    form.setStrongComputer(true, level);
+    ASSERT_TRUE(form.strongComputer());
+    form.show();
+    QSignalSpy finished(&form, &TForm1::matchFinished);
+    form.startMatch(QStringLiteral("Mr.X"));
+    TableDriver driver(form);
+    const MatchState &s = form.state();
+
+    ASSERT_TRUE(driver.playUntil([&] { return s.MatchSummed; }, 600000));
+    ASSERT_TRUE(driver.waitIdle());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_GE(std::max(s.MatchScore[1], s.MatchScore[2]), TargetScore);
+    EXPECT_EQ(classicCalls, 0);
+    // Every computer card of every deal came from the worker: 27 a deal.
+    EXPECT_GT(form.strongCardsPlayed(), 0);
+    EXPECT_EQ(form.strongCardsPlayed() % 27, 0);
+    EXPECT_EQ(form.strongCardsPlayed(), 27 * s.DealNumber) << "deals " << int{s.DealNumber};
+
+    // Leaving the table while a search runs: its card, arriving later, is dropped.
+    form.startMatch(QStringLiteral("Mr.X"));
+    ASSERT_TRUE(driver.playUntil([&] { return form.strongSearchPending(); }, 60000));
+    const int played = form.strongCardsPlayed();
+    const int onTheTable = cardsPlayed(s);
+    form.abandonMatch();
+    EXPECT_FALSE(form.strongSearchPending());
+    QTest::qWait(2 * static_cast<int>(level.timeCapMs) + 200);
+    EXPECT_EQ(form.strongCardsPlayed(), played);
+    EXPECT_EQ(cardsPlayed(s), onTheTable);
+}
+
 TEST_F(TableWindow, ClicksOnTheOwnHand)
 {
     TForm1::Options options;
