@@ -8,6 +8,11 @@
 #include "history/historyfolder.h"
 #include "lan/chatpanelwidget.h"
 #include "lan/lansession.h"
+#include "online/serviceaddresses.h"
+#include "online/tfacc1.h"
+#include "online/userfile.h"
+#include "online/webaccountservice.h"
+#include "online/webservices.h"
 #include "records/computerlevel.h"
 #include "records/evaluation.h"
 #include "resources/store.h"
@@ -16,7 +21,9 @@
 #include "table/tform1.h"
 #include "texts/rows.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -81,6 +88,7 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
     connect(m_menu, &MainMenu::optionsClicked, this, [this] { openOptions(); });
     connect(m_menu, &MainMenu::modeClicked, this, [this] { toggleColumnMode(); });
     connect(m_menu, &MainMenu::exitClicked, m_form.get(), &QWidget::close);
+    connect(m_menu, &MainMenu::accountClicked, this, [this] { openAccount(); });
     connect(m_menu, &MainMenu::popupRequested, this,
             [this](QPoint at) { m_form->popupMenu()->popup(at); });
 
@@ -104,6 +112,10 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 
 GameWindow::~GameWindow()
 {
+    // The dialog talks to the services, which go before the session they fill.
+    delete m_accountDialog.data();
+    m_accountService.reset();
+    m_web.reset();
     // The sessions drive the match, which goes last.
     m_session.reset();
     for (const QPointer<lan::LanSession> &session : m_leaving) {
@@ -176,7 +188,86 @@ bool GameWindow::start()
     m_intro->raise();
     m_intro->setFocus();
     setDisplay(DisplayState::Intro);
+    startOnline();
     return true;
+}
+
+void GameWindow::startOnline()
+{
+    m_web = std::make_unique<online::WebServices>(online::loadServiceAddresses(
+        m_options.folder.path(), m_settings.topTenAddress, m_settings.statsAddress));
+    m_accountService = std::make_unique<online::WebAccountService>(*m_web);
+    showAccount();
+    // Both run on the event loop: without a server the game starts as it always did.
+    m_web->lookUpDirectory([this](bool, const online::DirectoryFlags &) {
+        online::autoLogin(
+            *m_accountService, online::UserFile(online::userFilePath(m_options.folder)), m_account,
+            [this](bool loggedIn) {
+                if (!loggedIn) {
+                    m_onlineStartDone = true;
+                    showAccount();
+                    return;
+                }
+                // Row 5 shows the account's rating and game count.
+                m_accountService->gameRead(m_account.user.Nick, m_account.user.Pw,
+                                           [this](bool ok, const online::TKyxGame &game) {
+                                               m_account.gameRead = ok;
+                                               if (ok) {
+                                                   m_account.game = game;
+                                               }
+                                               m_onlineStartDone = true;
+                                               showAccount();
+                                           });
+            });
+    });
+}
+
+void GameWindow::showAccount()
+{
+    QImage photo;
+    if (m_account.loggedIn() && !m_account.ownPhoto.isEmpty()) {
+        photo = QImage::fromData(m_account.ownPhoto);
+    }
+    m_menu->setAccountPicture(photo.isNull()
+                                  ? widgets::dialogPicture(m_account.user.Sex == u'W'
+                                                               ? QStringLiteral("GAcNoF")
+                                                               : QStringLiteral("GAcNoM"),
+                                                           QSize(80, 100))
+                                  : QPixmap::fromImage(photo));
+    m_menu->accountImage()->setToolTip(m_account.loggedIn() ? m_account.user.Nick : QString());
+    if (m_display == DisplayState::Menu) {
+        redrawRows();
+    }
+}
+
+online::TFAcc1 *GameWindow::accountDialog() const
+{
+    return m_accountDialog.data();
+}
+
+void GameWindow::openAccount()
+{
+    if (m_display != DisplayState::Menu || m_accountDialog || !m_accountService) {
+        return;
+    }
+    playSound(QStringLiteral("WOpenFo"));
+    auto *dialog = new online::TFAcc1(*m_accountService, m_account,
+                                      online::UserFile(online::userFilePath(m_options.folder)),
+                                      QStringLiteral("Moravel"), m_form.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_accountDialog = dialog;
+    connect(dialog, &online::TFAcc1::messageRequested, this, [this, dialog](const QString &text) {
+        if (m_accountMessage) {
+            m_accountMessage(text);
+        } else {
+            QMessageBox::information(dialog, QStringLiteral("Moravel"), text);
+        }
+    });
+    connect(dialog, &online::TFAcc1::sessionChanged, this, [this] { showAccount(); });
+    connect(dialog, &QDialog::finished, this, [this] { showAccount(); });
+    // Window-modal without a nested loop: the menu waits, replies keep arriving.
+    dialog->open();
+    dialog->readAll();
 }
 
 void GameWindow::buildPopup()
@@ -352,6 +443,15 @@ void GameWindow::redrawRows()
         }
         longest = std::max(longest, rows[i].size());
     }
+    if (m_account.loggedIn() && !m_settings.multiplayer) {
+        const online::TKyxGame &game = m_account.game;
+        rows[4] = m_account.user.Nick.leftJustified(20) + QStringLiteral("  ") +
+                  (m_account.gameRead ? QString::number(game.Kon).rightJustified(7) +
+                                            QStringLiteral("  ") + online::formatRating(game.Rating)
+                                      : QString());
+        empty[4] = false;
+        longest = std::max(longest, rows[4].size());
+    }
     // The captions are centred; rows of one length keep their columns aligned.
     for (int k = 1; k <= records::MemberCount; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);
@@ -372,6 +472,11 @@ void GameWindow::memberRowClicked(int source)
         return;
     }
     if (isMember(source) && m_menu->rowEmpty(source)) {
+        return;
+    }
+    if (source == records::MemberCount && m_account.loggedIn() && !m_settings.multiplayer) {
+        // The account's place: its record lives on the server, not in the club.
+        openAccount();
         return;
     }
     playSound(QStringLiteral("WOpenFo"));

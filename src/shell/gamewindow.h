@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lan/networksetup.h"
+#include "online/accountsession.h"
 #include "records/clubfile.h"
 #include "records/programfolder.h"
 #include "records/settings.h"
@@ -30,6 +31,12 @@ class ChatPanelWidget;
 class LanSession;
 enum class LanFailure;
 } // namespace moravel::lan
+
+namespace moravel::online {
+class TFAcc1;
+class WebAccountService;
+class WebServices;
+} // namespace moravel::online
 
 namespace moravel::table {
 
@@ -76,6 +83,21 @@ public:
     void showGameCount();   // "General score"
     void openOptions();
     void toggleColumnMode();
+    // The account dialog over the run's account session.
+    void openAccount();
+
+    // The signed-in online account; the web services behind it.
+    const online::AccountSession &account() const { return m_account; }
+    online::WebServices &webServices() const { return *m_web; }
+    // The account dialog while it is open; nullptr otherwise.
+    online::TFAcc1 *accountDialog() const;
+    // True once the start-up's directory look-up and automatic login have finished.
+    bool onlineStartDone() const { return m_onlineStartDone; }
+    // Messages of the account dialogs; the default shows them in a box.
+    void setAccountMessage(std::function<void(const QString &)> show)
+    {
+        m_accountMessage = std::move(show);
+    }
 
     // Message boxes go through this so a test can answer them; the default asks
     // the user. Arguments: the text; the answer is whether Yes was chosen.
@@ -118,6 +140,10 @@ private:
     // Lets the peers know and lets the session wind down on its own.
     void endNetworkGame();
     void placeChatPanel();
+    // The directory look-up, then the automatic login; nothing waits for either.
+    void startOnline();
+    // Row 5 and the account button for the account state.
+    void showAccount();
     void onOptionsChange(const records::Settings &now, dialogs::OptionsChange change);
 
     Options m_options;
@@ -145,6 +171,12 @@ private:
     // Sessions left, still sending their last words; deleted once closed.
     std::vector<QPointer<lan::LanSession>> m_leaving;
     QPointer<lan::ChatPanelWidget> m_chat;
+    online::AccountSession m_account;
+    std::unique_ptr<online::WebServices> m_web;
+    std::unique_ptr<online::WebAccountService> m_accountService;
+    QPointer<online::TFAcc1> m_accountDialog;
+    bool m_onlineStartDone = false;
+    std::function<void(const QString &)> m_accountMessage;
 };
 
 } // namespace moravel::table

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 #include <cmath>
 
 namespace moravel::table {
@@ -66,6 +67,14 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
             &MainMenu::modeClicked);
     connect(addButton(QStringLiteral("Button11")), &QAbstractButton::clicked, this,
             &MainMenu::exitClicked);
+
+    auto *account = new QToolButton(this);
+    account->setObjectName(QStringLiteral("ImageAcc"));
+    account->setFocusPolicy(Qt::NoFocus);
+    account->setAutoRaise(true);
+    account->setCursor(Qt::PointingHandCursor);
+    m_account = account;
+    connect(account, &QAbstractButton::clicked, this, &MainMenu::accountClicked);
 
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &MainMenu::tick);
@@ -129,6 +138,11 @@ void MainMenu::setRow(int k, const QString &text, bool empty)
     m_empty[static_cast<std::size_t>(k - 1)] = empty;
 }
 
+void MainMenu::setAccountPicture(const QPixmap &picture)
+{
+    m_account->setIcon(QIcon(picture));
+}
+
 void MainMenu::layoutFor(const Scale &scale, QSize client)
 {
     m_scale = scale;
@@ -163,6 +177,9 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     for (const char *name : {"Button6", "Button9", "BHistory", "Button10", "BMode", "Button11"}) {
         setTableButtonFontHeight(button(QLatin1String(name)), scale.S(13));
     }
+    // Beside the club frame, the photo's 4:5 shape.
+    m_account->setGeometry(x(620), y(300), x(80), y(100));
+    m_account->setIconSize(m_account->size() - QSize(4, 4));
     m_animation = QRect(x(180), y(150), x(400), scale.S(34));
     renderGlyphs();
     renderBackground();

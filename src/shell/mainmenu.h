@@ -35,6 +35,9 @@ public:
     static QString columnHeader(int mode);
     QAbstractButton *row(int k) const { return m_rows[static_cast<std::size_t>(k - 1)]; }
     QAbstractButton *button(const QString &objectName) const;
+    // The account image ("ImageAcc"): the signed-in member's photo or the empty face.
+    QAbstractButton *accountImage() const { return m_account; }
+    void setAccountPicture(const QPixmap &picture);
     bool rowEmpty(int k) const { return m_empty[static_cast<std::size_t>(k - 1)]; }
     // The font rows are measured in (height 11), for the shortening rule.
     QFont rowMeasureFont() const;
@@ -50,6 +53,7 @@ Q_SIGNALS:
     void optionsClicked();
     void modeClicked();
     void exitClicked();
+    void accountClicked();
     void popupRequested(QPoint globalPos);
 
 protected:
@@ -74,6 +78,7 @@ private:
     QLabel *m_header = nullptr;
     std::array<QAbstractButton *, 5> m_rows{};
     std::array<bool, 5> m_empty{true, true, true, true, true};
+    QAbstractButton *m_account = nullptr;
 };
 
 } // namespace moravel::table
