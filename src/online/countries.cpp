@@ -10,7 +10,7 @@ namespace {
 
 // Display name and, where it differs, the wire name; index 0 is "Unknown".
 struct Entry {
-    const char *display;
+    const char *display = nullptr;
     const char *wire = nullptr;
 };
 

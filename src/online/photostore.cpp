@@ -15,7 +15,7 @@ namespace moravel::online {
 namespace {
 
 struct Source {
-    const QByteArray *data;
+    const QByteArray *data = nullptr;
     qsizetype offset = 0;
 };
 

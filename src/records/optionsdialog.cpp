@@ -32,7 +32,7 @@ int lastTab = 0;
 struct Look {
     QColor window;
     QColor strip;
-    TColorSB buttons;
+    TColorSB buttons = TColorSB::DRed;
 };
 
 // Per auxiliary design item: gray aristocratic, gray concise, gray with red

@@ -211,17 +211,19 @@ void SoundBridge::play(const QString &name, bool toEnd, std::function<void()> fi
     auto earlier = std::exchange(m_impl->pending, {});
     m_impl->guard.stop();
     const bool started = m_impl->player.play(name, toEnd, m_soundOn);
-    const bool waits = started && toEnd;
-    if (waits) {
+    std::function<void()> now;
+    if (started && toEnd) {
         m_impl->pending = std::move(finished);
         m_impl->pendingName = name;
         m_impl->guard.start();
+    } else {
+        now = std::move(finished);
     }
     if (earlier) {
         earlier();
     }
-    if (!waits && finished) {
-        finished();
+    if (now) {
+        now();
     }
 }
 

@@ -50,7 +50,9 @@ void openToMenu(GameWindow &game)
 {
     ASSERT_TRUE(game.start());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&game.window(), 10000));
-    QTest::mouseClick(&game.intro(), Qt::LeftButton);
+    IntroView *intro = game.intro();
+    ASSERT_NE(intro, nullptr);
+    QTest::mouseClick(intro, Qt::LeftButton);
     ASSERT_EQ(game.displayState(), DisplayState::Menu);
     ASSERT_TRUE(QTest::qWaitFor([&] { return game.onlineStartDone(); }, 20000));
 }
