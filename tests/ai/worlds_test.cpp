@@ -215,10 +215,16 @@ TEST(WorldSampler, KnowledgeDoesNotPeekAtOtherHands)
     DealFlow flow(s, classic, random);
     flow.startDealWith(shuffledDeck(random), 2);
     flow.pressActionButton();
+    // Six cards: a whole trick, collected, and two of the next.
     for (int i = 0; i < 6; ++i) {
-        flow.computerMove(s.Turn);
+        if (s.Turn == TurnState::TrickComplete) {
+            flow.pressActionButton();
+        }
+        ASSERT_EQ(flow.computerMove(s.Turn), MoveRefusal::None);
     }
     const int seat = s.Turn;
+    ASSERT_GE(seat, 1);
+    ASSERT_LE(seat, 4);
     const SeatKnowledge before = knowledgeOf(s, seat);
     // Swap the first cards of the two hands that are neither the mover's nor the
     // first leader's (whose shown trump card is known).
