@@ -164,10 +164,9 @@ int runLines(std::istream &in, std::ostream &out, std::ostream &err,
     return 0;
 }
 
-SimResult simulate(long matches, std::optional<std::uint64_t> seed)
+SimResult playMatches(Match &match, long matches)
 {
     SimResult result;
-    Match match(ai::makeComputerPlayer, seed);
     const MatchState &state = match.state();
     for (long m = 1; m <= matches; ++m) {
         match.startMatch({"PC", static_cast<int>((m - 1) % CycleLength) + 1, 0, 0.0});
@@ -192,6 +191,12 @@ SimResult simulate(long matches, std::optional<std::uint64_t> seed)
         }
     }
     return result;
+}
+
+SimResult simulate(long matches, std::optional<std::uint64_t> seed)
+{
+    Match match(ai::makeComputerPlayer, seed);
+    return playMatches(match, matches);
 }
 
 } // namespace moravel::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/deck.h"
+#include "core/match.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,5 +31,7 @@ struct SimResult {
 // Four computer seats play whole matches, first leaders rotating by match and
 // deal; without a seed the shuffle is seeded from the system's entropy.
 SimResult simulate(long matches, std::optional<std::uint64_t> seed);
+// Plays `matches` whole matches of computer players on `match`, counting the results.
+SimResult playMatches(Match &match, long matches);
 
 } // namespace moravel::cli

@@ -6,6 +6,7 @@
 #include "levels.h"
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
 namespace moravel::cli {
@@ -150,36 +151,8 @@ std::string chooseStrongLine(const std::string &line)
 
 SimResult simulateLevels(long matches, std::array<Level, 2> levels, std::uint64_t seed)
 {
-    SimResult result;
-    MatchState state;
-    SeededRandom random(seed);
-    SeatPlayers players(levels, seed);
-    DealFlow flow(state, players, random);
-    for (long m = 1; m <= matches; ++m) {
-        flow.startMatch({"PC", static_cast<int>((m - 1) % CycleLength) + 1, 0, 0.0});
-        ++result.deals;
-        while (!state.MatchSummed) {
-            if (state.Phase == 2 && state.Turn >= 1 && state.Turn <= 4) {
-                if (flow.computerMove(state.Turn) != MoveRefusal::None) {
-                    throw std::logic_error("a computer player chose a card the rules refuse");
-                }
-                continue;
-            }
-            if (state.Turn == TurnState::DealScored) {
-                ++result.deals;
-            }
-            flow.pressActionButton();
-        }
-        ++result.matches;
-        if (state.MatchScore[1] > state.MatchScore[2]) {
-            ++result.won[0];
-        } else if (state.MatchScore[2] > state.MatchScore[1]) {
-            ++result.won[1];
-        } else {
-            ++result.drawn;
-        }
-    }
-    return result;
+    Match match([&](RandomSource &) { return std::make_unique<SeatPlayers>(levels, seed); }, seed);
+    return playMatches(match, matches);
 }
 
 } // namespace moravel::cli
