@@ -51,7 +51,7 @@ HttpServer::HttpServer(const Limits &limits, QObject *parent)
 
 void HttpServer::addRoute(QByteArray method, QByteArray path, Handler handler)
 {
-    m_exact.insert(method + ' ' + path, std::move(handler));
+    m_exact.insert(method + ' ' + path, handler);
 }
 
 void HttpServer::addPrefixRoute(QByteArray method, QByteArray prefix, Handler handler)

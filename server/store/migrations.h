@@ -11,7 +11,7 @@ enum class SqlDialect { Sqlite, Postgres };
 
 // One numbered step of the schema; applied once, in order, inside one transaction.
 struct Migration {
-    int version;
+    int version = 0;
     QStringList statements;
 };
 

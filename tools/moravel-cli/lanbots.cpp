@@ -263,7 +263,8 @@ int runLanBot(int argc, char **argv)
         } else if (arg == "--chat") {
             options.chat = value;
         } else {
-            return usageError("unknown option " + arg + " for " + command);
+            return usageError(
+                std::string("unknown option ").append(arg).append(" for ").append(command));
         }
     }
     if (!havePort || options.name.isEmpty()) {
