@@ -31,7 +31,7 @@ run_one() {
         # shellcheck disable=SC2086 # the pattern is meant to expand
         cp ${golden[$name]} "$seeds"/
     fi
-    if "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if "$build/bin/fuzz_$name" -seed=1 -runs="${FUZZ_RUNS:-20000}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$build/artifacts/${name}-" -print_final_stats=1 \
         "$corpus" "$seeds" >"$log" 2>&1; then
         local runs
