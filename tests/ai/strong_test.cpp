@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace moravel::ai {
 namespace {
@@ -164,6 +165,7 @@ TEST(StrongWorker, ANewSearchDropsTheOldOne)
 TEST(StrongWorker, CancelledSearchNeverDelivers)
 {
     Inbox inbox;
+    std::uint64_t last = 0;
     {
         StrongWorker worker(endless());
         const std::uint64_t ticket = worker.start(midDeal(5, 0), inbox.sink());
@@ -172,10 +174,19 @@ TEST(StrongWorker, CancelledSearchNeverDelivers)
         const std::uint64_t next = worker.start(midDeal(5, 35), inbox.sink());
         ASSERT_TRUE(inbox.waitFor(1));
         EXPECT_EQ(inbox.results[0].first, next);
-        // Leaving the scope with an endless search running stops and joins it.
-        worker.start(midDeal(5, 1), inbox.sink());
+        // Leaving the scope with a search running stops and joins it. That search
+        // may have delivered already (a forced card answers at once), but never
+        // after the worker is gone.
+        last = worker.start(midDeal(5, 1), inbox.sink());
     }
-    EXPECT_EQ(inbox.results.size(), 1u);
+    const std::size_t delivered = inbox.results.size();
+    ASSERT_GE(delivered, 1u);
+    ASSERT_LE(delivered, 2u);
+    if (delivered == 2) {
+        EXPECT_EQ(inbox.results[1].first, last);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(inbox.results.size(), delivered);
 }
 
 } // namespace
