@@ -54,6 +54,7 @@ public:
     void timerTick() { m_flow.timerTick(); }
     int computerSeatToMove() const { return m_flow.computerSeatToMove(); }
     bool collectTrick(bool announce) { return m_flow.collectTrick(announce); }
+    void enableSummary() { m_flow.enableSummary(); }
 
     // The one way in for a card of any seat and any source; see DealFlow::proposeCard.
     MoveRefusal proposeCard(int seat, int slot, MoveSource source)
