@@ -38,6 +38,8 @@ public:
     // The account image ("ImageAcc"): the signed-in member's photo or the empty face.
     QAbstractButton *accountImage() const { return m_account; }
     void setAccountPicture(const QPixmap &picture);
+    // The tournament icon ("ImageTour"): opens the tournament lobby.
+    QAbstractButton *tournamentImage() const { return m_tournament; }
     bool rowEmpty(int k) const { return m_empty[static_cast<std::size_t>(k - 1)]; }
     // The font rows are measured in (height 11), for the shortening rule.
     QFont rowMeasureFont() const;
@@ -54,6 +56,7 @@ Q_SIGNALS:
     void modeClicked();
     void exitClicked();
     void accountClicked();
+    void tournamentClicked();
     void popupRequested(QPoint globalPos);
 
 protected:
@@ -79,6 +82,7 @@ private:
     std::array<QAbstractButton *, 5> m_rows{};
     std::array<bool, 5> m_empty{true, true, true, true, true};
     QAbstractButton *m_account = nullptr;
+    QAbstractButton *m_tournament = nullptr;
 };
 
 } // namespace moravel::table

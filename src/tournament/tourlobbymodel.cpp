@@ -4,6 +4,7 @@
 
 #include "texts/texts.h"
 
+#include <QFile>
 #include <QHostAddress>
 
 namespace moravel::tournament {
@@ -139,7 +140,9 @@ std::array<bool, SeatCount> seatsClearedAfterLinkFailure(int seat)
 bool sameAddressRefused(const std::array<LobbySeat, SeatCount> &earlierSeats, int seat,
                         const QString &ownIp, const QString &gameServer, bool administrator)
 {
-    if (administrator || gameServer == QLatin1String("127.0.0.1")) {
+    // An address not yet known matches nobody: "X" against "X" is no shared address.
+    if (administrator || gameServer == QLatin1String("127.0.0.1") || ownIp.isEmpty() ||
+        ownIp == QLatin1String("X")) {
         return false;
     }
     for (int s = 1; s < seat && s <= SeatCount; ++s) {
@@ -176,6 +179,21 @@ std::array<ResultRow, 6> resultRows(const OwnRecord &own, std::optional<int> pla
              {label(217), QString::number(own.rating)},
              {label(412), QString::number(own.games)},
              {label(166), own.city}}};
+}
+
+QString readAdministrator(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    for (int lines = 0; lines < 64 && !file.atEnd(); ++lines) {
+        const QString line = QString::fromUtf8(file.readLine(256)).trimmed();
+        if (line.startsWith(QLatin1String("Administrator="))) {
+            return line.mid(14).trimmed();
+        }
+    }
+    return {};
 }
 
 QString rulesHintTitle()

@@ -100,7 +100,7 @@ std::array<bool, SeatCount> seatsClearedAfterLinkFailure(int seat);
 
 // Whether taking a seat is refused because an earlier seat of the table has the
 // player's public address; a game server on the loopback address and the
-// administrator are exempt.
+// administrator are exempt, and an own address not yet known ("X") matches nothing.
 bool sameAddressRefused(const std::array<LobbySeat, SeatCount> &earlierSeats, int seat,
                         const QString &ownIp, const QString &gameServer, bool administrator);
 
@@ -127,6 +127,11 @@ struct OwnRecord {
 };
 // `place` is std::nullopt when the place could not be read ("No Connect").
 std::array<ResultRow, 6> resultRows(const OwnRecord &own, std::optional<int> place);
+
+// The administrator's nick lives in a file of its own beside the settings, one
+// line "Administrator=NICK"; no file or no such line: nobody.
+inline constexpr char AdministratorFileName[] = "Morv.tour.ini";
+QString readAdministrator(const QString &path);
 
 // The rules hint of a table or seat: "Rules" and "Leading shows all trumps: Yes".
 QString rulesHintTitle();

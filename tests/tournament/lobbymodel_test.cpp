@@ -248,6 +248,9 @@ TEST_F(LobbyModel, OneAddressMaySitOnceAtATableUnlessOnLoopbackOrAdministrator)
     EXPECT_FALSE(sameAddressRefused(seats, 3, own, QStringLiteral("127.0.0.1"), false));
     EXPECT_FALSE(sameAddressRefused(seats, 3, own, server, true));
     EXPECT_FALSE(sameAddressRefused(seats, 1, own, server, false));
+    seats[0].ip = QStringLiteral("X");
+    EXPECT_FALSE(sameAddressRefused(seats, 2, QStringLiteral("X"), server, false))
+        << "two unknown addresses are not one";
 }
 
 TEST_F(LobbyModel, GameServerAddressesAndPortsAreCheckedBeforeConnecting)
