@@ -25,6 +25,7 @@
 #include "tournament/tourlink.h"
 #include "tournament/tourlobbyservice.h"
 #include "tournament/tourtopten.h"
+#include "tournament/webtourservice.h"
 #include "widgets/dialogkit.h"
 
 #include <QAbstractButton>

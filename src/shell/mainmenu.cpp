@@ -146,8 +146,7 @@ void MainMenu::retranslate()
     m_header->setText(columnHeader(m_columnMode));
     m_tournament->setText(texts::displayText(1051));
     m_tournament->setToolTip(QStringLiteral("<b>") + texts::displayText(1051).toHtmlEscaped() +
-                             QStringLiteral("</b><br>") +
-                             texts::displayText(1046).toHtmlEscaped());
+                             QStringLiteral("</b><br>") + texts::displayText(1046).toHtmlEscaped());
 }
 
 QString MainMenu::columnHeader(int mode)

@@ -76,8 +76,7 @@ TournamentGame::TournamentGame(TForm1 &form, Match &match, tournament::TourLobby
         // The lobby frees the seat on the service at its next check.
         m_state.linkError = true;
         if (inGame && m_playing) {
-            endGame(QStringLiteral("WWrongs"), QStringLiteral("Moravel"),
-                    texts::displayText(1037));
+            endGame(QStringLiteral("WWrongs"), QStringLiteral("Moravel"), texts::displayText(1037));
         }
     });
     connect(link, &tour::TourLink::protocolError, this, [this](const QString &why) {
@@ -126,12 +125,16 @@ void TournamentGame::openLobby(const tournament::SeatRecord &own, const QString 
             m_state.linkError = true;
         }
     };
-    lobbyLink.giveUp = [this] { m_link->giveUp(); };
-    lobbyLink.up = [this] { return m_link->state() == tour::LinkState::Announced; };
+    lobbyLink.giveUp = [this] {
+        m_link->giveUp();
+    };
+    lobbyLink.up = [this] {
+        return m_link->state() == tour::LinkState::Announced;
+    };
     tournament::TFTour4::Options options;
     options.administrator = administrator;
-    auto *lobby = new tournament::TFTour4(m_service, m_state, std::move(lobbyLink), own,
-                                          options, &m_form);
+    auto *lobby =
+        new tournament::TFTour4(m_service, m_state, std::move(lobbyLink), own, options, &m_form);
     lobby->setAttribute(Qt::WA_DeleteOnClose);
     lobby->setOwnAddress(ownAddress);
     lobby->setSoundHook(m_hooks.sound);
@@ -171,28 +174,30 @@ void TournamentGame::readPlayers()
             continue;
         }
         const int seat = m_link->seatOfPlace(place);
-        m_service.seatRead(table, place, [this, alive = std::weak_ptr<bool>(m_alive),
-                                          seat](std::optional<tournament::LobbySeat> read) {
-            if (!alive.lock() || !read || read->empty()) {
-                return;
-            }
-            const QString nick = read->nick;
-            m_match.state().SeatName[seat] = nick.toStdString();
-            m_form.seatNamesChanged();
-            if (!m_hooks.photo || !safeFileNick(nick)) {
-                return;
-            }
-            m_hooks.photo(nick, [this, alive, nick](std::optional<QByteArray> jpeg) {
-                if (!alive.lock() || !jpeg) {
-                    return;
-                }
-                const QImage image = QImage::fromData(*jpeg);
-                if (!image.isNull()) {
-                    QDir().mkpath(m_historyFolder);
-                    image.save(photoPath(nick), "BMP");
-                }
-            });
-        });
+        m_service.seatRead(table, place,
+                           [this, alive = std::weak_ptr<bool>(m_alive),
+                            seat](std::optional<tournament::LobbySeat> read) {
+                               if (!alive.lock() || !read || read->empty()) {
+                                   return;
+                               }
+                               const QString nick = read->nick;
+                               m_match.state().SeatName[seat] = nick.toStdString();
+                               m_form.seatNamesChanged();
+                               if (!m_hooks.photo || !safeFileNick(nick)) {
+                                   return;
+                               }
+                               m_hooks.photo(nick,
+                                             [this, alive, nick](std::optional<QByteArray> jpeg) {
+                                                 if (!alive.lock() || !jpeg) {
+                                                     return;
+                                                 }
+                                                 const QImage image = QImage::fromData(*jpeg);
+                                                 if (!image.isNull()) {
+                                                     QDir().mkpath(m_historyFolder);
+                                                     image.save(photoPath(nick), "BMP");
+                                                 }
+                                             });
+                           });
     }
 }
 
@@ -232,7 +237,8 @@ void TournamentGame::layout()
     if (m_chat) {
         lan::ChatPlacement placement;
         placement.memo = QRect(l.memo.left, l.memo.top, l.memo.width, l.memo.height);
-        placement.line = QRect(l.chatLine.left, l.chatLine.top, l.chatLine.width, l.chatLine.height);
+        placement.line =
+            QRect(l.chatLine.left, l.chatLine.top, l.chatLine.width, l.chatLine.height);
         placement.button =
             QRect(l.sendButton.left, l.sendButton.top, l.sendButton.width, l.sendButton.height);
         placement.scale = l.scale.s;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lan/chatpanel.h"
+#include "lan/chatpanelwidget.h"
 #include "tournament/moveclock.h"
 #include "tournament/tourlobby.h"
 
@@ -15,9 +16,6 @@
 
 namespace moravel {
 class Match;
-}
-namespace moravel::lan {
-class ChatPanelWidget;
 }
 namespace moravel::tour {
 class TourLink;
