@@ -444,17 +444,8 @@ void TFTour4::openTopTen()
         m_openTop();
         return;
     }
-    TourTopTenSource source;
-    TourLobbyService *service = &m_service;
-    source.readList = [service](QChar letter,
-                                std::function<void(std::optional<online::RecordList>)> done) {
-        service->topTen(letter, std::move(done));
-    };
-    source.readPlace = [service](QChar letter, int value,
-                                 std::function<void(std::optional<int>)> done) {
-        service->place(letter, value, std::move(done));
-    };
-    TFormTourTop10 top(source, {m_state.own.score, m_state.own.rating, m_state.own.games}, this);
+    TFormTourTop10 top(topTenSource(m_service),
+                       {m_state.own.score, m_state.own.rating, m_state.own.games}, this);
     top.exec();
 }
 

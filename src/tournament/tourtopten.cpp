@@ -134,6 +134,21 @@ void paintTourTopTen(QPainter &painter, const QRect &panel, const TourTopTen &to
     painter.restore();
 }
 
+TourTopTenSource topTenSource(TourLobbyService &service)
+{
+    TourTopTenSource source;
+    TourLobbyService *calls = &service;
+    source.readList = [calls](QChar letter,
+                              std::function<void(std::optional<online::RecordList>)> done) {
+        calls->topTen(letter, std::move(done));
+    };
+    source.readPlace = [calls](QChar letter, int value,
+                               std::function<void(std::optional<int>)> done) {
+        calls->place(letter, value, std::move(done));
+    };
+    return source;
+}
+
 void readTourTopTen(const TourTopTenSource &source, TopMeasure measure, const OwnStanding &own,
                     std::function<void(const TourTopTen &)> done)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "online/records.h"
+#include "tournament/tourlobbyservice.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -56,6 +57,9 @@ struct TourTopTenSource {
         readList;
     std::function<void(QChar letter, int value, std::function<void(std::optional<int>)>)> readPlace;
 };
+
+// The source over the tournament service.
+TourTopTenSource topTenSource(TourLobbyService &service);
 
 // Reads the list and then the place for one measure, and hands both over.
 void readTourTopTen(const TourTopTenSource &source, TopMeasure measure, const OwnStanding &own,
