@@ -5,10 +5,13 @@
 #include "texts/cp1251.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace moravel::tour {
 
 namespace {
+
+constexpr int CloseBoundMs = 5000;
 
 QString refusalText(MoveRefusal refusal)
 {
@@ -204,9 +207,11 @@ void TourLink::closeSocket()
     if (QTcpSocket *socket = m_socket) {
         m_socket = nullptr;
         socket->disconnect(this);
-        // What was written still leaves before the connection closes.
+        // What was written ("TOut", "disA") still leaves before the connection closes; the
+        // socket goes once closed, or after a bound when the server does not read.
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(CloseBoundMs, socket, &QObject::deleteLater);
         socket->disconnectFromHost();
-        socket->deleteLater();
     }
 }
 
