@@ -264,7 +264,8 @@ TEST_F(TourWindow, LobbyTakesASeatFollowsTheServiceOnItsTimerAndGivesTheSeatUp)
     ASSERT_EQ(*seated, tour::SeatDone);
     const int before = lobby->refreshesDone();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lobby->refreshesDone() > before; }, 15000));
-    EXPECT_EQ(caption(lobby, 3, 2), QStringLiteral("Rival : 7"));
+    EXPECT_EQ(caption(lobby, 3, 2), QStringLiteral("Rival : 0"))
+        << "the service shows its own booked score, not the one a seat request claims";
     EXPECT_FALSE(lobby->seatButton(3, 2)->isEnabled());
     EXPECT_EQ(caption(lobby, 3, 3), Take);
 
@@ -332,8 +333,12 @@ TEST_F(TourWindow, TheWindowPlaysAWholeMatchAgainstThreeBotsAndFindsItselfInTheT
         ASSERT_TRUE(bots.back()->started());
         // One after the other, so the seats go 2, 3, 4 in order.
         const int seat = int(bots.size()) + 1;
+        // The last seat's deal closes the lobby at once.
+        const QPointer<tournament::TFTour4> open = lobby;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return lobby->seatButton(1, seat)->text().startsWith(QLatin1String("Bot")); },
+            [&] {
+                return !open || open->seatButton(1, seat)->text().startsWith(QLatin1String("Bot"));
+            },
             20000))
             << bots.back()->output().data();
     }
@@ -408,7 +413,7 @@ TEST_F(TourWindow, TheWindowPlaysAWholeMatchAgainstThreeBotsAndFindsItselfInTheT
     EXPECT_TRUE(listed);
     ASSERT_TRUE(shown->place.has_value());
     EXPECT_GE(*shown->place, 1);
-    EXPECT_LE(*shown->place, 4);
+    EXPECT_LE(*shown->place, 5) << "one of the five accounts"
 }
 
 } // namespace
