@@ -413,7 +413,7 @@ TEST_F(TourWindow, TheWindowPlaysAWholeMatchAgainstThreeBotsAndFindsItselfInTheT
     EXPECT_TRUE(listed);
     ASSERT_TRUE(shown->place.has_value());
     EXPECT_GE(*shown->place, 1);
-    EXPECT_LE(*shown->place, 5) << "one of the five accounts"
+    EXPECT_LE(*shown->place, 5) << "one of the five accounts";
 }
 
 } // namespace
