@@ -224,7 +224,8 @@ void TournamentGame::layout()
     const TableLayout &l = m_form.tableLayout();
     for (int seat = 1; seat <= 4; ++seat) {
         const Rect &plate = l.plate[seat];
-        const int side = std::max(16, plate.height);
+        // Square, and large enough to read even beside a thin plate.
+        const int side = std::max(plate.height, l.scale.S(28));
         tournament::MoveClockFace *face = clockFace(seat);
         int left = plate.left + plate.width + 4;
         if (left + side > m_form.width()) {

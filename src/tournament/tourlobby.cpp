@@ -112,7 +112,8 @@ void TFTour4::build()
         for (int s = 1; s <= SeatCount; ++s) {
             auto *button = new TKyxCardsButton(box);
             button->setObjectName(QStringLiteral("Seat%1_%2").arg(t).arg(s));
-            button->setFixedSize(136, 28);
+            button->setFixedSize(150, 28);
+            button->setFont(widgets::scaledFont(font(), 0.9, true));
             button->setGrayDis(true);
             button->setToolTip(rulesTip());
             button->setToolTipDuration(5000);
