@@ -319,4 +319,35 @@ TEST(NewsPage, TheMarkerCarriesTheNewestNumberBeforeAnyText)
     EXPECT_TRUE(page.contains(QStringLiteral("Новости")));
 }
 
+TEST(CredentialCache, GuessesAreThrottledPerAccountWithoutLockingOutASession)
+{
+    ASSERT_TRUE(PasswordHasher::initialise());
+    const QByteArray hash = PasswordHasher::hash(QStringLiteral("secret"));
+    const QByteArray other = PasswordHasher::hash(QStringLiteral("hidden"));
+    CredentialCache cache(60'000, 1000, 3, 60'000);
+    EXPECT_TRUE(cache.verify(QStringLiteral("ann"), QStringLiteral("secret"), hash));
+    for (int guess = 0; guess < 3; ++guess) {
+        EXPECT_FALSE(cache.verify(QStringLiteral("ann"), QStringLiteral("guess"), hash));
+    }
+    // The right password, not yet remembered for this hash, waits out the window...
+    EXPECT_FALSE(cache.verify(QStringLiteral("ann"), QStringLiteral("hidden"), other));
+    // ...while the session that already signed in goes on, and other accounts are untouched.
+    EXPECT_TRUE(cache.verify(QStringLiteral("ann"), QStringLiteral("secret"), hash));
+    EXPECT_TRUE(cache.verify(QStringLiteral("bob"), QStringLiteral("hidden"), other));
+
+    // Fewer wrong guesses than the limit, then a success: the count starts again.
+    CredentialCache forgiving(-1, 1000, 3, 60'000); // every check hashes
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(forgiving.verify(QStringLiteral("cyd"), QStringLiteral("guess"), other));
+        EXPECT_FALSE(forgiving.verify(QStringLiteral("cyd"), QStringLiteral("guess"), other));
+        EXPECT_TRUE(forgiving.verify(QStringLiteral("cyd"), QStringLiteral("hidden"), other))
+            << "round " << round;
+    }
+
+    // Once the window has passed, the password is checked again.
+    CredentialCache brief(-1, 1000, 1, -1);
+    EXPECT_FALSE(brief.verify(QStringLiteral("ann"), QStringLiteral("guess"), hash));
+    EXPECT_TRUE(brief.verify(QStringLiteral("ann"), QStringLiteral("secret"), hash));
+}
+
 } // namespace
