@@ -99,6 +99,9 @@ bool applySetting(ServerConfig &config, const QString &key, const QString &value
     if (key == QLatin1String("tour_bot_fill")) {
         return parsePositive(value, &config.botFillSeconds) && config.botFillSeconds <= 86400;
     }
+    if (key == QLatin1String("tour_move_limit")) {
+        return parsePositive(value, &config.moveLimitSeconds) && config.moveLimitSeconds <= 3600;
+    }
     if (key == QLatin1String("tour_message")) {
         config.tourMessage = value;
         return true;
@@ -256,6 +259,11 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
                                            "long after a first player sat down."),
                             QStringLiteral("SECONDS")),
          "tour_bot_fill"},
+        {QCommandLineOption(QStringLiteral("move-limit"),
+                            QStringLiteral("Seconds a place may owe a record before the table "
+                                           "ends it as timed out (default 40)."),
+                            QStringLiteral("SECONDS")),
+         "tour_move_limit"},
         {QCommandLineOption(QStringLiteral("message"),
                             QStringLiteral("The tournament lobby's message."),
                             QStringLiteral("TEXT")),

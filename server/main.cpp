@@ -163,6 +163,7 @@ GameServerOptions gameServerOptions(const ServerConfig &config)
     options.firstTable = config.firstTable;
     options.lastTable = config.lastTable;
     options.botFillSeconds = config.botFillSeconds;
+    options.moveLimitSeconds = config.moveLimitSeconds;
     return options;
 }
 

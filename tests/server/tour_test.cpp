@@ -698,6 +698,27 @@ TEST_P(TourServerTest, ChatAndTimeOutAreRelayedToTheOthers)
     }
 }
 
+TEST_P(TourServerTest, APlaceThatOwesARecordAndStaysSilentTimesOut)
+{
+    ASSERT_NE(startWithGame({QStringLiteral("--move-limit"), QStringLiteral("1")}), 0);
+    RawTable table;
+    ASSERT_TRUE(seatFour(table, quint16(m_base + 6)));
+    // Place 1 leads, then place 3 owes the next card and sends nothing; a chat is no move.
+    table.places[1].send(tour::moveRecord(2, 1));
+    table.places[3].send(tour::chatRecord("thinking", 3));
+    for (const int place : {2, 4}) {
+        EXPECT_EQ(table.places[std::size_t(place)].record(), tour::moveRecord(2, 1));
+        EXPECT_EQ(table.places[std::size_t(place)].record(), tour::serverChatRecord("thinking", 3));
+    }
+    EXPECT_EQ(table.places[1].record(), tour::serverChatRecord("thinking", 3));
+    for (const int place : {1, 2, 4}) {
+        EXPECT_EQ(table.places[std::size_t(place)].record(3000), tour::timeOutNotice(3));
+    }
+    for (int place = 1; place <= 4; ++place) {
+        EXPECT_TRUE(table.places[std::size_t(place)].closedByServer());
+    }
+}
+
 TEST_P(TourServerTest, PlacesBeforeTheMatch)
 {
     ASSERT_NE(startWithGame(), 0);
