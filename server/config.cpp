@@ -99,6 +99,9 @@ bool applySetting(ServerConfig &config, const QString &key, const QString &value
     if (key == QLatin1String("tour_bot_fill")) {
         return parsePositive(value, &config.botFillSeconds) && config.botFillSeconds <= 86400;
     }
+    if (key == QLatin1String("tour_move_limit")) {
+        return parsePositive(value, &config.moveLimitSeconds) && config.moveLimitSeconds <= 3600;
+    }
     if (key == QLatin1String("tour_message")) {
         config.tourMessage = value;
         return true;
@@ -191,10 +194,13 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "The Moravel web service: accounts, directory, photos and downloads.\n"
+        "The Moravel web service: accounts, world top ten, chat, statistics, news, directory,\n"
+        "photos and downloads.\n"
         "  moravel-server [options]                       serve\n"
         "  moravel-server grant [--data DIR | --db URL] NICK AMOUNT\n"
         "                                                 give (or take back) Kyxs\n"
+        "  moravel-server news [--data DIR | --db URL] add TEXT\n"
+        "                                                 post a news item\n"
         "  moravel-server tour [--message TEXT] [--on | --off]\n"
         "                                                 the tournament's status and message\n"
         "  moravel-server game --base-port P [--tables A-B] [--bot-fill SECONDS]\n"
@@ -256,6 +262,11 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
                                            "long after a first player sat down."),
                             QStringLiteral("SECONDS")),
          "tour_bot_fill"},
+        {QCommandLineOption(QStringLiteral("move-limit"),
+                            QStringLiteral("Seconds a place may owe a record before the table "
+                                           "ends it as timed out (default 40)."),
+                            QStringLiteral("SECONDS")),
+         "tour_move_limit"},
         {QCommandLineOption(QStringLiteral("message"),
                             QStringLiteral("The tournament lobby's message."),
                             QStringLiteral("TEXT")),
@@ -269,7 +280,8 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
     const QCommandLineOption tourOff(QStringLiteral("off"),
                                      QStringLiteral("Announce the tournament's game server off."));
     parser.addOptions({tourOn, tourOff});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("grant NICK AMOUNT"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("grant NICK AMOUNT | news add TEXT | tour | game"));
     parser.process(arguments);
 
     ServerConfig config;

@@ -33,6 +33,7 @@ struct ServerConfig {
     int lastTable = 10;
     QString tourGameServer; // HOST:BASEPORT
     int botFillSeconds = 0;
+    int moveLimitSeconds = 40; // the place that owes a record and stays silent times out
     std::optional<QString> tourMessage;
     std::optional<bool> tourOn;
 };

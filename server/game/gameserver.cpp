@@ -24,6 +24,7 @@ bool GameServer::start(QString *error)
 {
     for (int t = m_options.firstTable; t <= m_options.lastTable; ++t) {
         auto table = std::make_unique<GameTable>(t, m_store, this);
+        table->setMoveLimit(m_options.moveLimitSeconds * 1000);
         if (!table->listen(m_options.address, quint16(m_options.basePort + t), error)) {
             m_tables.clear();
             return false;

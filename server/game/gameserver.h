@@ -19,6 +19,7 @@ struct GameServerOptions {
     int firstTable = 1;
     int lastTable = 10;
     int botFillSeconds = 0; // 0: the server seats no computer players
+    int moveLimitSeconds = 40;
 };
 
 // The tournament's game server: one listening port per table, each table seating four

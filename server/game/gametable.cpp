@@ -44,7 +44,21 @@ struct GameTable::Place {
 
 GameTable::GameTable(int number, TourStore &store, QObject *parent)
     : QObject(parent), m_number(number), m_store(store)
-{}
+{
+    m_moveLimit.setSingleShot(true);
+    m_moveLimit.setInterval(40'000);
+    connect(&m_moveLimit, &QTimer::timeout, this, &GameTable::timeOutOwingPlace);
+}
+
+void GameTable::timeOutOwingPlace()
+{
+    if (!m_playing) {
+        return;
+    }
+    const int place = owingPlace();
+    relay(tour::timeOutNotice(place), place);
+    closeTable();
+}
 
 GameTable::~GameTable()
 {
@@ -186,6 +200,9 @@ void GameTable::handle(const PlacePtr &p, const std::string &bytes)
         return;
     }
     handleInMatch(p, *record, bytes);
+    if (m_playing) {
+        m_moveLimit.start(); // the next record is owed from now
+    }
 }
 
 void GameTable::handleInMatch(const PlacePtr &p, const tour::ProgramRecord &record,
@@ -268,6 +285,7 @@ void GameTable::startMatch()
     s.Source = PlayerSource::Tournament;
     m_match->startMatch({});
     deal(1);
+    m_moveLimit.start();
 }
 
 void GameTable::deal(int leader)
@@ -362,6 +380,7 @@ void GameTable::closeTable()
 {
     const bool wasPlaying = m_playing;
     m_playing = false;
+    m_moveLimit.stop();
     const auto connections = m_connections;
     for (const PlacePtr &p : connections) {
         drop(p);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     ~GameTable() override;
 
     bool listen(const QHostAddress &address, quint16 port, QString *error);
+    // A program that stops answering without closing would hold the table for ever: the place
+    // that owes a record this long is timed out as if it had sent "TOut".
+    void setMoveLimit(int ms) { m_moveLimit.setInterval(ms); }
     int number() const { return m_number; }
     bool playing() const { return m_playing; }
     bool hasBots() const { return !m_bots.empty(); }
@@ -65,6 +69,7 @@ private:
     // others hear "abort" and the table closes.
     void breakBy(const PlacePtr &p);
     void closeTable();
+    void timeOutOwingPlace();
     void relay(const std::string &record, int exceptPlace);
     void sendTo(const PlacePtr &p, const std::string &record);
     void drop(const PlacePtr &p);
@@ -81,6 +86,7 @@ private:
     int m_leader = 1;
     QStringList m_nicks; // places 1..4 at 0..3, read when the match starts
     std::vector<QPointer<tour::TourBot>> m_bots;
+    QTimer m_moveLimit;
     QHostAddress m_address;
     quint16 m_port = 0;
 };

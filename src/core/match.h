@@ -15,7 +15,7 @@
 namespace moravel {
 
 // One match in progress, whoever drives it: the table window, a LAN session, a
-// bot, a headless simulation, later the tournament link or a server's table. It
+// bot, a headless simulation, the tournament link or a server's table. It
 // owns the match state, the shuffle's random source, the computer player and the
 // one deal flow; a presenter (the table) and the peers (a link) listen, each optional.
 class Match {

@@ -5,8 +5,10 @@
 #include "harness.h"
 #include "texts/cp1251.h"
 #include "tournament/codec.h"
+#include "tournament/tourbot.h"
 #include "tournament/tourops.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -696,6 +698,27 @@ TEST_P(TourServerTest, ChatAndTimeOutAreRelayedToTheOthers)
     }
 }
 
+TEST_P(TourServerTest, APlaceThatOwesARecordAndStaysSilentTimesOut)
+{
+    ASSERT_NE(startWithGame({QStringLiteral("--move-limit"), QStringLiteral("1")}), 0);
+    RawTable table;
+    ASSERT_TRUE(seatFour(table, quint16(m_base + 6)));
+    // Place 1 leads, then place 3 owes the next card and sends nothing; a chat is no move.
+    table.places[1].send(tour::moveRecord(2, 1));
+    table.places[3].send(tour::chatRecord("thinking", 3));
+    for (const int place : {2, 4}) {
+        EXPECT_EQ(table.places[std::size_t(place)].record(), tour::moveRecord(2, 1));
+        EXPECT_EQ(table.places[std::size_t(place)].record(), tour::serverChatRecord("thinking", 3));
+    }
+    EXPECT_EQ(table.places[1].record(), tour::serverChatRecord("thinking", 3));
+    for (const int place : {1, 2, 4}) {
+        EXPECT_EQ(table.places[std::size_t(place)].record(3000), tour::timeOutNotice(3));
+    }
+    for (int place = 1; place <= 4; ++place) {
+        EXPECT_TRUE(table.places[std::size_t(place)].closedByServer());
+    }
+}
+
 TEST_P(TourServerTest, PlacesBeforeTheMatch)
 {
     ASSERT_NE(startWithGame(), 0);
@@ -720,6 +743,72 @@ TEST_P(TourServerTest, PlacesBeforeTheMatch)
     RawPlace late;
     ASSERT_TRUE(late.open(tablePort));
     EXPECT_TRUE(late.closedByServer());
+}
+
+// Place 1 that reports a result other than the one its own match reached.
+class LyingLink final : public tour::TourLink {
+public:
+    using TourLink::TourLink;
+    void matchResultToSend(int result) override { TourLink::matchResultToSend(result + 10); }
+};
+
+TEST_P(TourServerTest, AWrongResultClosesTheTableUnbooked)
+{
+    const quint16 port = startWithGame();
+    ASSERT_NE(port, 0);
+    const QStringList nicks = {QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid"),
+                               QStringLiteral("Dan")};
+    create(port, nicks);
+    for (int place = 1; place <= 4; ++place) {
+        ASSERT_EQ(seat(port, 4, place, tour::TakeSeat, clientFor(nicks[place - 1])), "ok$");
+    }
+    const QString address = QStringLiteral("127.0.0.1");
+    const quint16 tablePort = quint16(m_base + 4);
+    std::vector<std::unique_ptr<tour::TourBot>> bots;
+    std::vector<tour::TourBot::Outcome> outcomes;
+    for (int place = 2; place <= 4; ++place) {
+        auto bot = std::make_unique<tour::TourBot>(place);
+        QObject::connect(bot.get(), &tour::TourBot::finished,
+                         [&outcomes](tour::TourBot::Outcome outcome, int, const QString &) {
+                             outcomes.push_back(outcome);
+                         });
+        ASSERT_TRUE(bot->start(address, tablePort, place, nicks[place - 1]));
+        bots.push_back(std::move(bot));
+    }
+    Match match(ai::makeComputerPlayer, 5);
+    LyingLink link(match);
+    bool over = false;
+    QObject::connect(&link, &tour::TourLink::stateChanged,
+                     [&](tour::LinkState state) { over = over || state == tour::LinkState::Over; });
+    ASSERT_TRUE(link.connectTo(address, tablePort, 1));
+    // Place 1 plays as the bots do, one action per turn of the event loop.
+    const QDeadlineTimer deadline(MatchMs);
+    while (!(over && outcomes.size() == 3) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const MatchState &s = match.state();
+        if (!s.TableLive || link.state() != tour::LinkState::Announced) {
+            continue;
+        }
+        if (match.actionButton().enabled && match.actionButton().visible) {
+            match.pressActionButton();
+        } else if (s.Phase == 2 && s.Turn == 4) {
+            match.computerMove(4);
+        }
+    }
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto outcome : outcomes) {
+        EXPECT_EQ(outcome, tour::TourBot::Outcome::OpponentLeft);
+    }
+    EXPECT_TRUE(match.state().MatchSummed);
+    for (const QString &nick : nicks) {
+        const auto rating =
+            tour::parseTourRating(replyText(tourPost(port, tour::tourRatingRequest(nick))));
+        EXPECT_EQ(rating.value.kon, 0) << nick.toStdString();
+    }
+    const tour::TableList after = tables(port);
+    for (const tour::TKyxClient &client : after[3].seats) {
+        EXPECT_TRUE(client.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TourServerTest,
