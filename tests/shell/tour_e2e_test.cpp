@@ -416,5 +416,61 @@ TEST_F(TourWindow, TheWindowPlaysAWholeMatchAgainstThreeBotsAndFindsItselfInTheT
     EXPECT_LE(*shown->place, 5) << "one of the five accounts";
 }
 
+TEST_F(TourWindow, TheOwnClockRunningOutEndsTheGameWithTheExitButton)
+{
+    for (const char *bot : {"BotB", "BotC", "BotD"}) {
+        ASSERT_TRUE(createAccount(*web, QString::fromLatin1(bot), QStringLiteral("botpw1")));
+    }
+    GameWindow game({records::ProgramFolder(folder), QString(), 7});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    tournament::TFTour4 *lobby = openLobby(game);
+    ASSERT_NE(lobby, nullptr);
+    QTest::mouseClick(lobby->seatButton(2, 1), Qt::LeftButton);
+    tour::TourLink &link = game.tournament()->link();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link.state() == tour::LinkState::Announced; }, 10000));
+    std::vector<std::unique_ptr<TourBot>> bots;
+    for (const char *bot : {"BotB", "BotC", "BotD"}) {
+        bots.push_back(std::make_unique<TourBot>(server.port(), QString::fromLatin1(bot), 2));
+        ASSERT_TRUE(bots.back()->started());
+        const int seat = int(bots.size()) + 1;
+        const QPointer<tournament::TFTour4> open = lobby;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !open || open->seatButton(2, seat)->text().startsWith(QLatin1String("Bot"));
+            },
+            20000));
+    }
+    TForm1 &form = game.window();
+    const MatchState &s = form.state();
+    testing::TableDriver driver(form);
+    // Up to the player's own move, which is then never made.
+    ASSERT_TRUE(
+        driver.playUntil([&] { return s.Tournament && s.Phase == 2 && s.Turn == 4; }, 60000));
+    const tournament::MoveClock &clock = game.tournament()->clock();
+    ASSERT_EQ(clock.seat(), 4);
+    // The clock's seconds, without waiting for them.
+    for (int second = 0; second < tournament::MoveSeconds && clock.running(); ++second) {
+        game.tournament()->clockTick();
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("You lose!: Your time is up!")});
+    EXPECT_EQ(link.state(), tour::LinkState::Over);
+    EXPECT_TRUE(s.MatchSummed);
+    EXPECT_EQ(s.Turn, TurnState::Scoring) << "no more cards";
+    ASSERT_TRUE(driver.waitIdle());
+    EXPECT_FALSE(form.actionButton()->isEnabled());
+    EXPECT_TRUE(form.exitButton()->isEnabled());
+    EXPECT_EQ(game.tournament()->clockFace(4)->seconds(), -1) << "the clocks are cleared";
+    const int slot = driver.firstLegalSlot();
+    ASSERT_NE(slot, 0);
+    const int held = s.HandCount[4];
+    driver.clickSlot(slot);
+    EXPECT_EQ(s.HandCount[4], held) << "a click after the time-out plays nothing";
+
+    QTest::mouseClick(form.exitButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.tournament()->lobby() != nullptr; }, 10000));
+    EXPECT_EQ(game.displayState(), DisplayState::Menu);
+    EXPECT_FALSE(game.tournament()->playing());
+}
+
 } // namespace
 } // namespace moravel::table
