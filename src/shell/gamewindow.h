@@ -116,6 +116,9 @@ public:
     // The network game in progress; nullptr otherwise.
     lan::LanSession *networkSession() const { return m_session.get(); }
     lan::ChatPanelWidget *chatPanel() const;
+    // The help page in the interface's language from the first help folder that has
+    // it; empty when none does.
+    QString helpFile(const QString &page) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -130,7 +133,6 @@ private:
     void openHelp(int topic) const;
     void removePlayerOfMatch();
     bool confirm(const QString &text);
-    QString helpFile(const QString &page) const;
     void setDisplay(DisplayState state);
     bool writeSettings();
     // The level in the computer players' own file, for the match about to start.

@@ -93,8 +93,8 @@ TEST(Screenshots, MenuAndTableAreTakenAtTheStoredSize)
         const QString path = QDir(out).filePath(it.key() + QStringLiteral(".png"));
         ASSERT_TRUE(it.value().save(path)) << path.toStdString();
         std::printf("screenshot: %s\n", qPrintable(path));
-        const QString stored = QStringLiteral(MORAVEL_STORED_SCREENSHOTS "/") + it.key() +
-                               QStringLiteral(".png");
+        const QString stored =
+            QStringLiteral(MORAVEL_STORED_SCREENSHOTS "/") + it.key() + QStringLiteral(".png");
         EXPECT_EQ(QImageReader(stored).size(), expected)
             << stored.toStdString() << " is missing or out of date: run scripts/screenshots.sh";
     }

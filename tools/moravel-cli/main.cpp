@@ -27,7 +27,8 @@ constexpr const char *Usage =
     "       moravel-cli lan-host | lan-join ...\n"
     "                                     a LAN player of one seat (--help after the command)\n"
     "       moravel-cli web --url URL OPERATION [NAME=VALUE ...]\n"
-    "                                     one operation of the web services (web --help)\n";
+    "                                     one operation of the web services (web --help)\n"
+    "       moravel-cli --help | --version\n";
 
 int usageError(const std::string &why)
 {
@@ -133,6 +134,10 @@ int main(int argc, char **argv)
     }
     if (command == "--help" || command == "-h") {
         std::cout << Usage;
+        return 0;
+    }
+    if (command == "--version" || command == "-v") {
+        std::cout << "moravel-cli " MORAVEL_VERSION "\n";
         return 0;
     }
     return usageError(command.empty() ? "no command given" : "unknown command " + command);
