@@ -31,30 +31,30 @@ set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS
     "fluidr3mono-gm-soundfont | fluid-soundfont-gm, fonts-liberation2, fonts-comic-neue, fonts-wqy-microhei")
-set(CPACK_COMPONENT_GAME_DESCRIPTION
+set(CPACK_DEBIAN_GAME_DESCRIPTION
     "card game for four players in two partnerships
- Moravel is a trick-taking card game with a 36-card deck: seats must follow
- suit, must trump when they cannot, only the five top trumps carry points, and
- a match ends when a partnership reaches 41. It has computer players at two
- levels, a local club with a top ten, LAN play with chat, online accounts and
- ten interface languages.
- .
- The package also holds moravel-cli, the engine without a window (simulations,
- LAN bots, single web operations).")
+Moravel is a trick-taking card game with a 36-card deck: seats must follow
+suit, must trump when they cannot, only the five top trumps carry points, and
+a match ends when a partnership reaches 41. It has computer players at two
+levels, a local club with a top ten, LAN play with chat, online accounts and
+ten interface languages.
+
+The package also holds moravel-cli, the engine without a window (simulations,
+LAN bots, single web operations).")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME moravel-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 # The SQLite driver is a Qt plugin, loaded by name.
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "libqt6sql6-psql, moravel")
-set(CPACK_COMPONENT_SERVER_DESCRIPTION
+set(CPACK_DEBIAN_SERVER_DESCRIPTION
     "web services for the Moravel card game
- One HTTP service for the game's online features: accounts with balances and
- transfers, the directory of service addresses, account photos and the
- companion packs for download. Accounts live in SQLite or PostgreSQL.
- .
- The package runs it as a hardened systemd service on 127.0.0.1:8035, with its
- settings in /etc/moravel-server/server.conf.")
+One HTTP service for the game's online features: accounts with balances and
+transfers, the directory of service addresses, account photos and the
+companion packs for download. Accounts live in SQLite or PostgreSQL.
+
+The package runs it as a hardened systemd service on 127.0.0.1:8035, with its
+settings in /etc/moravel-server/server.conf.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/server/conffiles
     ${PROJECT_SOURCE_DIR}/packaging/server/postinst

@@ -37,7 +37,7 @@ for deb in "$game" "$server"; do
 done
 
 id=io.github.moravel.Moravel
-game_files=(./usr/bin/moravel ./usr/bin/moravel-cli ./usr/share/moravel/help/en/index.html
+game_files=(./usr/games/moravel ./usr/games/moravel-cli ./usr/share/moravel/help/en/index.html
     ./usr/share/moravel/KyxCards06A.rcc ./usr/share/moravel/KyxRadio02.rcc
     ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml
     ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/icons/hicolor/16x16/apps/$id.png
@@ -71,7 +71,7 @@ dpkg-deb -I "$server" conffiles | grep -qx /etc/moravel-server/server.conf ||
 
 # lintian: errors fail, warnings are printed.
 for deb in "$game" "$server"; do
-    lintian --allow-root --no-tag-display-limit "$deb" >"$tmp/lintian.txt" 2>&1
+    lintian --allow-root --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1
     cat "$tmp/lintian.txt"
     if grep -q '^E: ' "$tmp/lintian.txt"; then
         fail "lintian errors in $(basename "$deb")"
@@ -96,10 +96,10 @@ grep -qx "listen = 127.0.0.1:8035" "$root/etc/moravel-server/server.conf" || fai
 grep -qx "packs = /usr/share/moravel" "$root/etc/moravel-server/server.conf" || fail "packs not /usr/share/moravel"
 
 # The unpacked programs run; Qt comes from the system, so no library path is needed.
-out=$(cd "$tmp" && env -i PATH=/usr/bin:/bin timeout 120 "$root/usr/bin/moravel-cli" sim --matches 10 --seed 1 2>&1)
+out=$(cd "$tmp" && env -i PATH=/usr/bin:/bin timeout 120 "$root/usr/games/moravel-cli" sim --matches 10 --seed 1 2>&1)
 echo "moravel-cli sim: $out"
 [[ $out == *'"matches":10'* ]] || fail "the unpacked moravel-cli did not play 10 matches"
-out=$(env -i PATH=/usr/bin:/bin "$root/usr/bin/moravel" --version 2>&1)
+out=$(env -i PATH=/usr/bin:/bin "$root/usr/games/moravel" --version 2>&1)
 [[ $out == "moravel $version" ]] || fail "the unpacked moravel --version says '$out'"
 out=$(env -i PATH=/usr/bin:/bin "$root/usr/bin/moravel-server" --version 2>&1)
 [[ $out == *"$version"* ]] || fail "the unpacked moravel-server --version says '$out'"

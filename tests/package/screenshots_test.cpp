@@ -5,6 +5,7 @@
 // menu and a deal in progress. Written to MORAVEL_SCREENSHOT_DIR when set
 // (scripts/screenshots.sh points it at assets/screenshots/), else to a temporary folder;
 // the stored pictures must have the size the window has now, or they show an old layout.
+#include "records/clubrecord.h"
 #include "records/settings.h"
 #include "shell/gamewindow.h"
 #include "shell/menudriver.h"
@@ -58,6 +59,13 @@ TEST(Screenshots, MenuAndTableAreTakenAtTheStoredSize)
     settings.soundOn = false;
     records::SettingsFile file(QDir(folder).filePath(QStringLiteral("Morv.ini")));
     ASSERT_EQ(file.write(settings), records::SettingsFile::WriteResult::Written);
+    // A club with a few members, as a player's menu looks after some evenings.
+    using records::ClubRecord;
+    const QByteArray password = records::encodePassword(QStringLiteral("pw"));
+    ASSERT_TRUE(testing::writeClub(
+        folder, {ClubRecord::make(QStringLiteral("Alex"), 12.5, 9, 38, password),
+                 ClubRecord::make(QStringLiteral("Maria"), 8.0, 6, 21, password),
+                 ClubRecord::make(QStringLiteral("Ivan"), -3.5, 4, -7, password)}));
 
     const QString out = qEnvironmentVariable("MORAVEL_SCREENSHOT_DIR", dir.path());
     const QSize expected(990, 650);
@@ -73,9 +81,9 @@ TEST(Screenshots, MenuAndTableAreTakenAtTheStoredSize)
     shots[QStringLiteral("menu")] = grab(form);
 
     testing::whenModal(QStringLiteral("FormPassword"), [](QWidget *dialog) {
-        testing::answerWelcome(dialog, QStringLiteral("Alex"), QStringLiteral("pw"), true);
+        testing::answerWelcome(dialog, {}, QStringLiteral("pw"), false);
     });
-    QTest::mouseClick(game.menu().button(QStringLiteral("Button6")), Qt::LeftButton);
+    QTest::mouseClick(game.menu().row(1), Qt::LeftButton);
     ASSERT_EQ(game.displayState(), DisplayState::Table);
     form.setFlySpeed(6);
     testing::TableDriver driver(form);
