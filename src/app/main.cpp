@@ -4,6 +4,7 @@
 #include "resources/midirenderer.h"
 #include "resources/store.h"
 #include "shell/gamewindow.h"
+#include "table/tform1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
