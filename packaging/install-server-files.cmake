@@ -11,10 +11,14 @@ endif()
 set(MORAVEL_SERVER_PROGRAM "${CMAKE_INSTALL_PREFIX}/${MORAVEL_BINDIR}/moravel-server")
 set(MORAVEL_SERVER_CONFIG "${etc_dir}/moravel-server/server.conf")
 set(MORAVEL_PACKS_FOLDER "${CMAKE_INSTALL_PREFIX}/${MORAVEL_DATADIR}/moravel")
-file(MAKE_DIRECTORY "${MORAVEL_STAGE}")
-configure_file("${MORAVEL_UNIT_TEMPLATE}" "${MORAVEL_STAGE}/moravel-server.service" @ONLY)
-configure_file("${MORAVEL_CONF_TEMPLATE}" "${MORAVEL_STAGE}/server.conf" @ONLY)
-file(INSTALL "${MORAVEL_STAGE}/moravel-server.service" DESTINATION "${unit_dir}"
+# One staging folder per destination, so that installs running side by side (the package
+# tests) never write each other's files.
+string(MD5 destination "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(stage "${MORAVEL_STAGE}/${destination}")
+file(MAKE_DIRECTORY "${stage}")
+configure_file("${MORAVEL_UNIT_TEMPLATE}" "${stage}/moravel-server.service" @ONLY)
+configure_file("${MORAVEL_CONF_TEMPLATE}" "${stage}/server.conf" @ONLY)
+file(INSTALL "${stage}/moravel-server.service" DESTINATION "${unit_dir}"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(INSTALL "${MORAVEL_STAGE}/server.conf" DESTINATION "${etc_dir}/moravel-server"
+file(INSTALL "${stage}/server.conf" DESTINATION "${etc_dir}/moravel-server"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
