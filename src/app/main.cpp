@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <QWindow>
@@ -69,8 +70,31 @@ int answerText(int argc, char *argv[])
     return 0;
 }
 
+// The window's icon: the PNGs installed beside the program (any prefix, no icon cache
+// needed), else the icon theme's. Answers the folder the PNGs came from, or empty.
+QString applyWindowIcon()
+{
+    const QString root = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/../share/icons/hicolor"));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file =
+            QStringLiteral("%1/%2x%2/apps/%3.png").arg(root).arg(size).arg(QLatin1String(AppId));
+        if (QFileInfo::exists(file)) {
+            icon.addFile(file, QSize(size, size));
+        }
+    }
+    const bool installed = !icon.isNull();
+    if (!installed) {
+        icon = QIcon::fromTheme(QString::fromLatin1(AppId));
+    }
+    QApplication::setWindowIcon(icon);
+    return installed ? root : QString();
+}
+
 // The report of --self-check, once the main menu is on the screen.
-int reportSelfCheck(const moravel::table::GameWindow &game, const QStringList &packFolders)
+int reportSelfCheck(const moravel::table::GameWindow &game, const QStringList &packFolders,
+                    const QString &iconFolder)
 {
     using namespace moravel;
     bool ok = true;
@@ -93,7 +117,10 @@ int reportSelfCheck(const moravel::table::GameWindow &game, const QStringList &p
     const QString help = game.helpFile(QStringLiteral("index.html"));
     std::printf("help: %s\n", help.isEmpty() ? "MISSING" : qPrintable(help));
     ok = ok && !help.isEmpty();
-    // Not a failure: without a General MIDI font the game runs, only without music.
+    // Not failures: the window shows without its icon, and plays without music.
+    std::printf("icon: %s\n", iconFolder.isEmpty()
+                                  ? (QApplication::windowIcon().isNull() ? "none" : "icon theme")
+                                  : qPrintable(iconFolder));
     const QString font = resources::defaultSoundFont();
     std::printf("sound font: %s\n", font.isEmpty() ? "none (no music)" : qPrintable(font));
     std::printf("self-check: %s\n", ok ? "passed" : "FAILED");
@@ -122,7 +149,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(MORAVEL_VERSION));
     // Ties the window to the desktop entry (its icon and name in docks and task lists).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppId)));
+    const QString iconFolder = applyWindowIcon();
     // The settings name Windows fonts; map them to the Debian families we ship with.
     moravel::resources::installFontSubstitutions();
 
@@ -169,7 +196,7 @@ int main(int argc, char *argv[])
             const bool exposed = game.menu().isVisible() && handle && handle->isExposed();
             if (exposed || ++ticks >= 200) {
                 poll->stop();
-                QCoreApplication::exit(reportSelfCheck(game, packFolders));
+                QCoreApplication::exit(reportSelfCheck(game, packFolders, iconFolder));
             }
         });
         poll->start(50);

@@ -89,6 +89,7 @@ grep -qx "menu: shown" <<<"$out" || fail "the main menu was not shown"
 [[ $(grep -c "^pack .*: $prefix/share/moravel/Kyx.*\.rcc$" <<<"$out") -eq 8 ]] ||
     fail "not every pack came from the prefix"
 grep -qx "help: $prefix/share/moravel/help/en/index.html" <<<"$out" || fail "help not from the prefix"
+grep -qx "icon: $prefix/share/icons/hicolor" <<<"$out" || fail "the window icon did not come from the prefix"
 grep -q "$(cd "$build" && pwd)" <<<"$out" && fail "something came from the build tree"
 
 # Without a pack in the prefix, the game says so instead of reaching into the build tree.
