@@ -17,7 +17,7 @@ class WebServices;
 // Booking and settling rated games of the signed-in account, and the world entry of a
 // completed rated cycle. Every step answers later on the event loop; nothing runs once
 // this object is gone.
-class RatedPlay : public QObject {
+class RatedGames : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
@@ -29,7 +29,7 @@ public:
         std::array<int, 2> retryDelaysMs{2000, 3000};
     };
 
-    RatedPlay(AccountService &accounts, WebServices &web, AccountSession &session, Hooks hooks,
+    RatedGames(AccountService &accounts, WebServices &web, AccountSession &session, Hooks hooks,
               QObject *parent = nullptr);
 
     // Books a rated game when the session is in state 3: up to three writes of the

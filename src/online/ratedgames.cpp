@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
-#include "online/ratedplay.h"
+#include "online/ratedgames.h"
 
 #include "online/accountservice.h"
 #include "online/playrules.h"
@@ -21,33 +21,33 @@ constexpr int AccountTableId = GameId + 300;
 
 } // namespace
 
-RatedPlay::RatedPlay(AccountService &accounts, WebServices &web, AccountSession &session,
+RatedGames::RatedGames(AccountService &accounts, WebServices &web, AccountSession &session,
                      Hooks hooks, QObject *parent)
     : QObject(parent), m_accounts(accounts), m_web(web), m_session(session),
       m_hooks(std::move(hooks))
 {}
 
-void RatedPlay::say(const QString &text) const
+void RatedGames::say(const QString &text) const
 {
     if (m_hooks.message) {
         m_hooks.message(text);
     }
 }
 
-void RatedPlay::play(const QString &name) const
+void RatedGames::play(const QString &name) const
 {
     if (m_hooks.sound) {
         m_hooks.sound(name);
     }
 }
 
-void RatedPlay::start(std::function<void(bool)> done)
+void RatedGames::start(std::function<void(bool)> done)
 {
     if (m_session.state != AccountSession::State::RatedNext) {
         done(false);
         return;
     }
-    QPointer<RatedPlay> self(this);
+    QPointer<RatedGames> self(this);
     const auto finish = [self, done](bool booked) {
         if (!self) {
             return;
@@ -74,9 +74,9 @@ void RatedPlay::start(std::function<void(bool)> done)
                         });
 }
 
-void RatedPlay::writeBooking(const TKyxGame &booked, int attempt, std::function<void(bool)> done)
+void RatedGames::writeBooking(const TKyxGame &booked, int attempt, std::function<void(bool)> done)
 {
-    QPointer<RatedPlay> self(this);
+    QPointer<RatedGames> self(this);
     m_accounts.gameWrite(
         m_session.user.Nick, m_session.user.Pw, booked, [self, booked, attempt, done](bool ok) {
             if (!self) {
@@ -98,14 +98,14 @@ void RatedPlay::writeBooking(const TKyxGame &booked, int attempt, std::function<
         });
 }
 
-void RatedPlay::settle(int matchResult, int cycleScore, std::function<void()> done)
+void RatedGames::settle(int matchResult, int cycleScore, std::function<void()> done)
 {
     settleOnce(matchResult, cycleScore, std::move(done));
 }
 
-void RatedPlay::settleOnce(int matchResult, int cycleScore, std::function<void()> done)
+void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void()> done)
 {
-    QPointer<RatedPlay> self(this);
+    QPointer<RatedGames> self(this);
     const int localKonL = m_session.game.KonL;
     const auto failed = [self, matchResult, cycleScore, done] {
         if (!self) {
@@ -154,7 +154,7 @@ void RatedPlay::settleOnce(int matchResult, int cycleScore, std::function<void()
         });
 }
 
-void RatedPlay::finishSettling(std::function<void()> done)
+void RatedGames::finishSettling(std::function<void()> done)
 {
     // The match is over either way: the next rated game is chosen anew, and page 1 of
     // the account dialog must not stay locked by a game that has ended.
@@ -165,7 +165,7 @@ void RatedPlay::finishSettling(std::function<void()> done)
     done();
 }
 
-void RatedPlay::cycleReward(int cycleScore, std::function<void(int, int)> done)
+void RatedGames::cycleReward(int cycleScore, std::function<void(int, int)> done)
 {
     TKyxRecord record;
     record.Nick = chatWireText(m_session.user.Nick);
@@ -175,7 +175,7 @@ void RatedPlay::cycleReward(int cycleScore, std::function<void(int, int)> done)
     record.R07 = QString(m_session.user.Sex);
     record.R09 = QStringLiteral("#");
     record.R10 = QStringLiteral("#");
-    QPointer<RatedPlay> self(this);
+    QPointer<RatedGames> self(this);
     m_web.wtWrite(AccountTableId, record, [self, cycleScore, done](const Parsed<int> &written) {
         if (!self) {
             return;
