@@ -228,7 +228,7 @@ void TFormChat::redrawBoard()
 {
     const int generation = ++m_generation;
     QPointer<TFormChat> self(this);
-    m_web.wtRead(ChatTableId, [self, generation](const Parsed<RecordList> &read) {
+    m_web.wtRead(ChatGameId, [self, generation](const Parsed<RecordList> &read) {
         if (!self || self->m_generation != generation) {
             return;
         }
@@ -259,7 +259,7 @@ void TFormChat::sendMessage()
         self->m_send->setEnabled(true);
         emit self->messageRequested(texts::displayText(SendFailed));
     };
-    m_web.wtRead(ChatTableId, [self, text, stamp, failed](const Parsed<RecordList> &read) {
+    m_web.wtRead(ChatGameId, [self, text, stamp, failed](const Parsed<RecordList> &read) {
         if (!self) {
             return;
         }
@@ -277,7 +277,7 @@ void TFormChat::sendMessage()
         record.R07 = p.sex;
         record.R09 = stamp;
         record.R10 = text;
-        self->m_web.wtWrite(ChatTableId, record, [self, newest, failed](const Parsed<int> &done) {
+        self->m_web.wtWrite(ChatGameId, record, [self, newest, failed](const Parsed<int> &done) {
             if (!self) {
                 return;
             }

@@ -12,12 +12,6 @@ namespace moravel::online {
 
 namespace {
 
-// The rating sum S of K games with rating R.
-double ratingSum(int games, double rating)
-{
-    return games * (rating - games / double(CycleGames));
-}
-
 QByteArray flagLine(bool on)
 {
     return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
@@ -44,9 +38,7 @@ std::optional<TKyxGame> settledGame(const TKyxGame &read, int localKonL, int mat
         return std::nullopt;
     }
     TKyxGame settled = read;
-    const int games = read.Kon;
-    settled.Rating = games / double(CycleGames) +
-                     (BookingDeduction + ratingSum(games, read.Rating) + matchResult) / games;
+    settled.Rating = settledRating(read.Kon, read.Rating, matchResult);
     if (localKonL + 1 >= CycleGames) {
         settled.Best = std::max(settled.Best, cycleScore);
         ++settled.Sessions;
@@ -57,14 +49,6 @@ std::optional<TKyxGame> settledGame(const TKyxGame &read, int localKonL, int mat
         settled.Score = cycleScore;
     }
     return settled;
-}
-
-int cycleReward(int place)
-{
-    if (place == 1) {
-        return 25;
-    }
-    return place >= 2 && place <= 10 ? 10 : 0;
 }
 
 int balanceFontHeight(int balance)
@@ -143,27 +127,6 @@ QString chatStamp(const QDateTime &local, QStringView gameName)
 int chatSlot(int line, bool lastAtBottom)
 {
     return lastAtBottom ? TopTenLines + 1 - line : line;
-}
-
-int newsNumber(QStringView page)
-{
-    constexpr int Digits = 5;
-    const qsizetype at = page.indexOf(u"KyxNews");
-    if (at < 0) {
-        return 0;
-    }
-    const QStringView number = page.mid(at + 7, Digits);
-    if (number.size() != Digits) {
-        return 0;
-    }
-    int value = 0;
-    for (const QChar c : number) {
-        if (c < u'0' || c > u'9') {
-            return 0;
-        }
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
 }
 
 QString chatFilePath(const records::ProgramFolder &folder)

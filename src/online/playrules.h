@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "online/ratedplay.h"
 #include "online/records.h"
 
 #include <QDateTime>
@@ -18,12 +19,6 @@ class ProgramFolder;
 // news, as values: the windows and flows only send and show what these compute.
 namespace moravel::online {
 
-// Games of one cycle.
-inline constexpr int CycleGames = 20;
-// Points of the rating sum held back from the moment a rated game is booked until it
-// is settled, so a game abandoned in between costs the member.
-inline constexpr int BookingDeduction = 1000;
-
 // The record that books a rated game: one more game, the rating carrying the
 // deduction, the cycle fields sent as 0. `read` is the service's record.
 TKyxGame bookedGame(const TKyxGame &read);
@@ -34,9 +29,6 @@ TKyxGame bookedGame(const TKyxGame &read);
 // deduction to refund and the formula would divide by zero.
 std::optional<TKyxGame> settledGame(const TKyxGame &read, int localKonL, int matchResult,
                                     int cycleScore);
-
-// Kyxs earned by a completed rated cycle at a world-table place.
-int cycleReward(int place);
 
 // Font height of the balance's large digits.
 int balanceFontHeight(int balance);
@@ -63,14 +55,8 @@ QString chatShownText(QStringView text);
 QString chatStamp(const QDateTime &local, QStringView gameName);
 // The longest message the input field takes.
 inline constexpr int ChatInputLimit = 80;
-// The world-top-ten table that carries the chat.
-inline constexpr int ChatTableId = 100;
 // Board slot 1..10 of table line 1..10 (line 1 the newest).
 int chatSlot(int line, bool lastAtBottom);
-
-// The news number of a news page: the five characters after the first "KyxNews", all
-// digits; 0 otherwise.
-int newsNumber(QStringView page);
 
 // The chat's remembered choices, "KyxChatKyx.ini" beside the program folder.
 struct ChatFile {

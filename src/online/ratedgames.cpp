@@ -16,13 +16,12 @@ namespace {
 
 enum Row { CannotConnect = 188, Repeat = 189, ResultNotWritten = 156 };
 
-// The account table of the world top ten.
-constexpr int AccountTableId = GameId + 300;
+constexpr int AccountTableId = GameId + AccountTableOffset;
 
 } // namespace
 
 RatedGames::RatedGames(AccountService &accounts, WebServices &web, AccountSession &session,
-                     Hooks hooks, QObject *parent)
+                       Hooks hooks, QObject *parent)
     : QObject(parent), m_accounts(accounts), m_web(web), m_session(session),
       m_hooks(std::move(hooks))
 {}
@@ -176,34 +175,36 @@ void RatedGames::cycleReward(int cycleScore, std::function<void(int, int)> done)
     record.R09 = QStringLiteral("#");
     record.R10 = QStringLiteral("#");
     QPointer<RatedGames> self(this);
-    m_web.wtWrite(AccountTableId, record, [self, cycleScore, done](const Parsed<int> &written) {
-        if (!self) {
-            return;
-        }
-        if (!written.ok) {
-            const bool again =
-                self->m_hooks.ask && self->m_hooks.ask(texts::displayText(ResultNotWritten) + u' ' +
-                                                       texts::displayText(Repeat));
-            if (again) {
-                self->cycleReward(cycleScore, done);
-            } else {
-                done(-1, 0);
+    m_web.wtWrite(
+        AccountTableId, record, m_session.user.Pw,
+        [self, cycleScore, done](const Parsed<int> &written) {
+            if (!self) {
+                return;
             }
-            return;
-        }
-        const int place = written.value;
-        const int reward = online::cycleReward(place);
-        self->m_accounts.balanceRead(self->m_session.user.Nick,
-                                     [self, place, reward, done](bool ok, int balance) {
-                                         if (!self) {
-                                             return;
-                                         }
-                                         if (ok) {
-                                             self->m_session.user.R04 = balance;
-                                         }
-                                         done(place, reward);
-                                     });
-    });
+            if (!written.ok) {
+                const bool again =
+                    self->m_hooks.ask && self->m_hooks.ask(texts::displayText(ResultNotWritten) +
+                                                           u' ' + texts::displayText(Repeat));
+                if (again) {
+                    self->cycleReward(cycleScore, done);
+                } else {
+                    done(-1, 0);
+                }
+                return;
+            }
+            const int place = written.value;
+            const int reward = online::cycleReward(place);
+            self->m_accounts.balanceRead(self->m_session.user.Nick,
+                                         [self, place, reward, done](bool ok, int balance) {
+                                             if (!self) {
+                                                 return;
+                                             }
+                                             if (ok) {
+                                                 self->m_session.user.R04 = balance;
+                                             }
+                                             done(place, reward);
+                                         });
+        });
 }
 
 } // namespace moravel::online

@@ -30,7 +30,7 @@ public:
     };
 
     RatedGames(AccountService &accounts, WebServices &web, AccountSession &session, Hooks hooks,
-              QObject *parent = nullptr);
+               QObject *parent = nullptr);
 
     // Books a rated game when the session is in state 3: up to three writes of the
     // booked record. Without a booking the session drops to state 1.

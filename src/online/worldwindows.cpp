@@ -51,9 +51,9 @@ int tableIdOf(int category)
 {
     switch (category) {
     case 2:
-        return GameId + 300;
+        return GameId + AccountTableOffset;
     case 4:
-        return GameId + 100;
+        return GameId + PhoneTableOffset;
     default:
         return GameId;
     }

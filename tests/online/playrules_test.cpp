@@ -110,12 +110,8 @@ TEST(RatedSettlement, NothingToSettleWithoutABookedGame)
     EXPECT_FALSE(settledGame(gameOf(-3, 0), 0, 40, 40).has_value());
 }
 
-TEST(ClubCurrency, RewardFontHeightAndTransferRefusals)
+TEST(ClubCurrency, FontHeightAndTransferRefusals)
 {
-    const std::pair<int, int> rewards[] = {{1, 25}, {2, 10}, {10, 10}, {11, 0}, {0, 0}, {-1, 0}};
-    for (const auto &[place, kyxs] : rewards) {
-        EXPECT_EQ(cycleReward(place), kyxs) << place;
-    }
     const std::pair<int, int> heights[] = {
         {0, 48},      {9, 48},      {10, 44},      {99, 44},         {100, 40},
         {999, 40},    {1000, 36},   {9999, 36},    {10000, 32},      {99999, 32},
@@ -211,27 +207,6 @@ TEST(ChatBoard, SlotOfALine)
     EXPECT_EQ(chatSlot(10, false), 10);
     EXPECT_EQ(chatSlot(1, true), 10) << "the newest at the bottom";
     EXPECT_EQ(chatSlot(10, true), 1);
-}
-
-TEST(NewsPage, NumberAfterTheMarker)
-{
-    const struct {
-        const char *page;
-        int number;
-    } cases[] = {
-        {"<p>KyxNews00042</p>", 42},
-        {"KyxNews99999", 99999},
-        {"KyxNews12abc", 0},
-        {"KyxNews1234", 0},
-        {"KyxNews 1234", 0},
-        {"KyxNews-0001", 0},
-        {"no marker 00042", 0},
-        {"KyxNews00007 and KyxNews00009", 7},
-        {"", 0},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(newsNumber(QString::fromUtf8(c.page)), c.number) << c.page;
-    }
 }
 
 class ChatFiles : public ::testing::Test {
