@@ -97,12 +97,12 @@ void RatedGames::writeBooking(const TKyxGame &booked, int attempt, std::function
         });
 }
 
-void RatedGames::settle(int matchResult, int cycleScore, std::function<void()> done)
+void RatedGames::settle(int matchResult, int cycleScore, std::function<void(bool)> done)
 {
     settleOnce(matchResult, cycleScore, std::move(done));
 }
 
-void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void()> done)
+void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(bool)> done)
 {
     QPointer<RatedGames> self(this);
     const int localKonL = m_session.game.KonL;
@@ -116,7 +116,7 @@ void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(
         if (again) {
             self->settleOnce(matchResult, cycleScore, done);
         } else {
-            self->finishSettling(done);
+            self->finishSettling(false, done);
         }
     };
     m_accounts.gameRead(
@@ -134,7 +134,7 @@ void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(
             if (!settled) {
                 // No booked game on the service: nothing to refund or to count.
                 self->m_session.game = read;
-                self->finishSettling(done);
+                self->finishSettling(false, done);
                 return;
             }
             self->m_accounts.gameWrite(self->m_session.user.Nick, self->m_session.user.Pw, *settled,
@@ -148,12 +148,12 @@ void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(
                                            }
                                            self->m_session.game = *settled;
                                            self->m_session.gameRead = true;
-                                           self->finishSettling(done);
+                                           self->finishSettling(true, done);
                                        });
         });
 }
 
-void RatedGames::finishSettling(std::function<void()> done)
+void RatedGames::finishSettling(bool settled, std::function<void(bool)> done)
 {
     // The match is over either way: the next rated game is chosen anew, and page 1 of
     // the account dialog must not stay locked by a game that has ended.
@@ -161,7 +161,7 @@ void RatedGames::finishSettling(std::function<void()> done)
     if (m_session.state == AccountSession::State::RatedNext) {
         m_session.state = AccountSession::State::LoggedIn;
     }
-    done();
+    done(settled);
 }
 
 void RatedGames::cycleReward(int cycleScore, std::function<void(int, int)> done)

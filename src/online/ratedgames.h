@@ -37,7 +37,7 @@ public:
     void start(std::function<void(bool booked)> done);
     // Settles the booked game with the match result and the cycle score after the match;
     // the session returns to state 2. A failed step asks whether to repeat.
-    void settle(int matchResult, int cycleScore, std::function<void()> done);
+    void settle(int matchResult, int cycleScore, std::function<void(bool settled)> done);
     // Enters a completed cycle into the account table of the world top ten. The service
     // grants the reward; the balance is read back. `place` is -1 when nothing was entered.
     void cycleReward(int cycleScore, std::function<void(int place, int reward)> done);
@@ -45,8 +45,8 @@ public:
 private:
     void writeBooking(const TKyxGame &booked, int attempt, std::function<void(bool)> done);
     void bookingFailed(std::function<void(bool)> done);
-    void settleOnce(int matchResult, int cycleScore, std::function<void()> done);
-    void finishSettling(std::function<void()> done);
+    void settleOnce(int matchResult, int cycleScore, std::function<void(bool)> done);
+    void finishSettling(bool settled, std::function<void(bool)> done);
     void say(const QString &text) const;
     void play(const QString &name) const;
 
