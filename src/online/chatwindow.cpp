@@ -147,7 +147,7 @@ TFormChat::TFormChat(WebServices &web, PassportHolder &passport, ChatState &stat
     m_openOnNew->setChecked(m_state.openOnNew);
     m_refresh = new QPushButton(this);
     m_refresh->setObjectName(QStringLiteral("Refresh"));
-    m_refresh->setIcon(widgets::dialogPicture(QStringLiteral("GRefresh"), QSize(32, 32)));
+    m_refresh->setIcon(refreshPicture(QSize(32, 32)));
     m_refresh->setIconSize(QSize(32, 32));
     m_refresh->setFlat(true);
 

@@ -3,6 +3,7 @@
 #include "online/worldwindows.h"
 
 #include "online/accountsession.h"
+#include "online/countries.h"
 #include "online/fieldcheck.h"
 #include "online/flags.h"
 #include "online/playrules.h"
@@ -16,6 +17,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,6 +62,31 @@ int tableIdOf(int category)
 }
 
 } // namespace
+
+QPixmap refreshPicture(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(pixmap.rect()).adjusted(4, 4, -4, -4);
+    QPen pen(QColor(0x1e, 0x7a, 0x30), std::max(2.0, size.width() / 8.0), Qt::SolidLine,
+             Qt::RoundCap);
+    p.setPen(pen);
+    p.drawArc(r, 60 * 16, 290 * 16);
+    // The arrow head at the arc's open end.
+    const QPointF tip(r.center().x() + r.width() / 2 * 0.5, r.top() + r.height() * 0.067);
+    const double a = pen.widthF() * 1.4;
+    QPainterPath head;
+    head.moveTo(tip + QPointF(a, -a * 0.2));
+    head.lineTo(tip + QPointF(-a * 0.6, -a * 1.1));
+    head.lineTo(tip + QPointF(-a * 0.4, a * 1.0));
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(pen.color());
+    p.drawPath(head);
+    return pixmap;
+}
 
 TFormServerInfo *openPassportDialog(QWidget *parent, PassportHolder &holder,
                                     std::function<void()> after)
@@ -253,7 +280,10 @@ TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QSt
 
     auto *buttons = new QVBoxLayout;
     for (int c = 1; c <= 7; ++c) {
-        auto *b = new QPushButton(heading(c).section(QStringLiteral(". "), 0, 0), this);
+        auto *b = new QPushButton(heading(c).section(QStringLiteral(". "), 0, 0) + u'\n' +
+                                      heading(c).section(QStringLiteral(". "), 1),
+                                  this);
+        b->setMinimumHeight(44);
         b->setObjectName(QStringLiteral("Category%1").arg(c));
         b->setToolTip(heading(c));
         b->setCheckable(true);
@@ -264,7 +294,7 @@ TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QSt
     buttons->addStretch();
     m_refresh = new QPushButton(this);
     m_refresh->setObjectName(QStringLiteral("Refresh"));
-    m_refresh->setIcon(widgets::dialogPicture(QStringLiteral("GRefresh"), QSize(32, 32)));
+    m_refresh->setIcon(refreshPicture(QSize(32, 32)));
     m_refresh->setIconSize(QSize(32, 32));
     m_refresh->setFlat(true);
     connect(m_refresh, &QPushButton::clicked, this, &TFormServerRead::refresh);
@@ -461,9 +491,10 @@ TFormServerWrite::TFormServerWrite(WebServices &web, PassportHolder &passport, i
 void TFormServerWrite::showValues()
 {
     const Passport &p = m_passport.passport;
+    const auto code = parseCountryCode(p.country);
     QString text = texts::displayText(NickText) + QStringLiteral(": ") + p.name + u'\n' +
-                   p.country + u'\n' + p.city + u'\n' + texts::displayText(YourScore) +
-                   QStringLiteral(": ") + QString::number(m_score);
+                   (code ? countryNames(*code).display : p.country) + u'\n' + p.city + u'\n' +
+                   texts::displayText(YourScore) + QStringLiteral(": ") + QString::number(m_score);
     if (m_place > 0) {
         text +=
             u'\n' + texts::displayText(YourPlace) + QStringLiteral(": ") + QString::number(m_place);

@@ -30,6 +30,9 @@ struct PassportHolder {
     std::function<void(const Passport &)> keep; // saves it with the settings
 };
 
+// The refresh picture of the viewer and the chat: a circular arrow.
+QPixmap refreshPicture(QSize size);
+
 // Opens the passport dialog window-modally; `after` runs once it has closed.
 TFormServerInfo *openPassportDialog(QWidget *parent, PassportHolder &holder,
                                     std::function<void()> after);

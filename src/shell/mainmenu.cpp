@@ -94,8 +94,8 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
             &QAbstractButton::clicked, this, &MainMenu::newsClicked);
     connect(picture("ImageChat", "GChat072", QStringLiteral("Kyx Chat!")),
             &QAbstractButton::clicked, this, &MainMenu::chatClicked);
-    connect(picture("ImageStat", "GStat072", texts::displayText(182)), &QAbstractButton::clicked,
-            this, &MainMenu::statisticsClicked);
+    connect(picture("ImageStat", "", texts::displayText(182)), &QAbstractButton::clicked, this,
+            &MainMenu::statisticsClicked);
     for (int k = 0; k < 2; ++k) {
         auto *siren = new QLabel(this);
         siren->setObjectName(k == NewsSiren ? QStringLiteral("SirenNews")
@@ -263,12 +263,35 @@ void MainMenu::placeSirens()
     news->setGeometry(newsRect);
     chat->setGeometry(chatRect);
     stat->setGeometry(x(620), y(410), icon, icon);
-    for (QAbstractButton *b : {news, chat, stat}) {
+    for (QAbstractButton *b : {news, chat}) {
         auto *tool = static_cast<QToolButton *>(b);
         tool->setIconSize(b->size() - QSize(4, 4));
         tool->setIcon(QIcon(
             widgets::dialogPicture(b->property("picture").toString(), b->size() - QSize(4, 4))));
     }
+    // The statistics picture: a small bar chart on a card.
+    QPixmap chart(stat->size() - QSize(4, 4));
+    chart.fill(Qt::transparent);
+    {
+        QPainter p(&chart);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(chart.rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(QColor(0x3a, 0x2a, 0x10), 1.5));
+        p.setBrush(QColor(0xfb, 0xf3, 0xd8));
+        p.drawRoundedRect(card, card.width() / 8, card.width() / 8);
+        const double bar = card.width() / 6;
+        const double heights[3] = {0.35, 0.7, 0.5};
+        const QColor colours[3] = {QColor(0xd8, 0x1e, 0x1e), QColor(0x1e, 0x5a, 0xd8),
+                                   QColor(0x1e, 0x9a, 0x40)};
+        for (int i = 0; i < 3; ++i) {
+            const double h = (card.height() - 2 * bar) * heights[i];
+            p.fillRect(QRectF(card.left() + bar * (1 + 1.5 * i), card.bottom() - bar - h, bar, h),
+                       colours[i]);
+        }
+    }
+    auto *statTool = static_cast<QToolButton *>(stat);
+    statTool->setIconSize(chart.size());
+    statTool->setIcon(QIcon(chart));
     showSirenFrames();
 }
 
