@@ -5,6 +5,7 @@
 #include "table/tablebutton.h"
 #include "texts/rows.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -103,6 +104,36 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
     m_account = account;
     connect(account, &QAbstractButton::clicked, this, &MainMenu::accountClicked);
 
+    m_shelf = new QLabel(this);
+    m_shelf->setObjectName(QStringLiteral("Shelf"));
+    m_shelf->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto picture = [this](const char *name, const char *resource, const QString &hint) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(hint);
+        b->setProperty("picture", QLatin1String(resource));
+        return b;
+    };
+    connect(picture("ImageNews", "GNews072", QStringLiteral("Kyx News!")),
+            &QAbstractButton::clicked, this, &MainMenu::newsClicked);
+    connect(picture("ImageChat", "GChat072", QStringLiteral("Kyx Chat!")),
+            &QAbstractButton::clicked, this, &MainMenu::chatClicked);
+    connect(picture("ImageStat", "", texts::displayText(182)), &QAbstractButton::clicked, this,
+            &MainMenu::statisticsClicked);
+    for (int k = 0; k < 2; ++k) {
+        auto *siren = new QLabel(this);
+        siren->setObjectName(k == NewsSiren ? QStringLiteral("SirenNews")
+                                            : QStringLiteral("SirenChat"));
+        siren->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_sirens[static_cast<std::size_t>(k)] = siren;
+    }
+    m_ratedMark = new QLabel(this);
+    m_ratedMark->setObjectName(QStringLiteral("RatedMark"));
+    m_ratedMark->setToolTip(texts::displayText(208));
+    m_ratedMark->hide();
     auto *tournament = new QToolButton(this);
     tournament->setObjectName(QStringLiteral("ImageTour"));
     tournament->setFocusPolicy(Qt::NoFocus);
@@ -227,9 +258,128 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     m_tournament->setFont(tourFont);
     m_tournament->setStyleSheet(QStringLiteral("color: #fff6c8;"));
     m_animation = QRect(x(180), y(150), x(400), scale.S(34));
+    m_ratedMark->setGeometry(x(180) + x(400) + scale.S(4), top + 4 * h, h, h);
+    m_ratedMark->setPixmap(widgets::dialogPicture(QStringLiteral("StarG0"), QSize(h, h)));
+    placeSirens();
     renderGlyphs();
     renderBackground();
     update();
+}
+
+void MainMenu::placeSirens()
+{
+    const Scale &scale = m_scale;
+    const int icon = scale.S(48);
+    const int siren = scale.S(24);
+    const bool shelf = scale.s >= 1.6;
+    QAbstractButton *news = button(QStringLiteral("ImageNews"));
+    QAbstractButton *chat = button(QStringLiteral("ImageChat"));
+    QAbstractButton *stat = button(QStringLiteral("ImageStat"));
+    const auto x = [&](double v) {
+        return roundHalfAway(v * scale.sx);
+    };
+    const auto y = [&](double v) {
+        return roundHalfAway(v * scale.sy);
+    };
+    QRect newsRect, chatRect;
+    if (shelf) {
+        // The shelf under the title carries both icons with their sirens on top.
+        const QRect board(0, scale.S(71), scale.S(150), scale.S(80));
+        m_shelf->setGeometry(board);
+        m_shelf->setPixmap(widgets::dialogPicture(QStringLiteral("GPolkaNw"), board.size()));
+        m_shelf->show();
+        m_shelf->lower();
+        newsRect = QRect(board.left() + scale.S(10), board.top() + scale.S(10), icon, icon);
+        chatRect = QRect(newsRect.right() + scale.S(20), newsRect.top(), icon, icon);
+        m_sirens[NewsSiren]->setGeometry(newsRect.right() - siren / 2, newsRect.top() - siren / 2,
+                                         siren, siren + siren / 3);
+        m_sirens[ChatSiren]->setGeometry(chatRect.right() - siren / 2, chatRect.top() - siren / 2,
+                                         siren, siren + siren / 3);
+    } else {
+        // Small windows: beside the menu buttons on the left.
+        m_shelf->hide();
+        newsRect = QRect(x(40), y(300), icon, icon);
+        chatRect = QRect(x(40) + icon + scale.S(6), y(300), icon, icon);
+        m_sirens[NewsSiren]->setGeometry(newsRect.left(), newsRect.bottom() + scale.S(2), siren,
+                                         siren + siren / 3);
+        m_sirens[ChatSiren]->setGeometry(chatRect.left(), chatRect.bottom() + scale.S(2), siren,
+                                         siren + siren / 3);
+    }
+    news->setGeometry(newsRect);
+    chat->setGeometry(chatRect);
+    stat->setGeometry(x(620), y(410), icon, icon);
+    for (QAbstractButton *b : {news, chat}) {
+        auto *tool = static_cast<QToolButton *>(b);
+        tool->setIconSize(b->size() - QSize(4, 4));
+        tool->setIcon(QIcon(
+            widgets::dialogPicture(b->property("picture").toString(), b->size() - QSize(4, 4))));
+    }
+    // The statistics picture: a small bar chart on a card.
+    QPixmap chart(stat->size() - QSize(4, 4));
+    chart.fill(Qt::transparent);
+    {
+        QPainter p(&chart);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(chart.rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(QColor(0x3a, 0x2a, 0x10), 1.5));
+        p.setBrush(QColor(0xfb, 0xf3, 0xd8));
+        p.drawRoundedRect(card, card.width() / 8, card.width() / 8);
+        const double bar = card.width() / 6;
+        const double heights[3] = {0.35, 0.7, 0.5};
+        const QColor colours[3] = {QColor(0xd8, 0x1e, 0x1e), QColor(0x1e, 0x5a, 0xd8),
+                                   QColor(0x1e, 0x9a, 0x40)};
+        for (int i = 0; i < 3; ++i) {
+            const double h = (card.height() - 2 * bar) * heights[i];
+            p.fillRect(QRectF(card.left() + bar * (1 + 1.5 * i), card.bottom() - bar - h, bar, h),
+                       colours[i]);
+        }
+    }
+    auto *statTool = static_cast<QToolButton *>(stat);
+    statTool->setIconSize(chart.size());
+    statTool->setIcon(QIcon(chart));
+    showSirenFrames();
+}
+
+void MainMenu::showSirenFrames()
+{
+    const bool shelf = m_scale.s >= 1.6;
+    for (int k = 0; k < 2; ++k) {
+        QLabel *siren = m_sirens[static_cast<std::size_t>(k)];
+        const bool on = m_sirenOn[static_cast<std::size_t>(k)];
+        QPixmap frame = widgets::dialogPicture(k == NewsSiren ? QStringLiteral("GSirenaB")
+                                                              : QStringLiteral("GSirenaR"),
+                                               siren->size());
+        if (on && m_sirenFrame % 2 == 1) {
+            // The flash: the lamp lit white over its colour.
+            QPainter p(&frame);
+            p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            p.fillRect(frame.rect(), QColor(255, 255, 255, 150));
+        }
+        siren->setPixmap(frame);
+        siren->setVisible(on || shelf);
+        siren->raise();
+    }
+}
+
+void MainMenu::setSirenFlag(Siren siren, bool on)
+{
+    m_sirenOn[siren] = on;
+    showSirenFrames();
+}
+
+bool MainMenu::sirenAnimating(Siren siren) const
+{
+    return m_sirenOn[siren] && m_timer.isActive() && !m_sirens[siren]->isHidden();
+}
+
+void MainMenu::setRatedMark(bool rated)
+{
+    m_ratedMark->setVisible(rated);
+}
+
+bool MainMenu::ratedMarkShown() const
+{
+    return !m_ratedMark->isHidden();
 }
 
 void MainMenu::renderBackground()
@@ -314,6 +464,10 @@ void MainMenu::tick()
     // Every other tick is drawn: smooth enough for a strip of symbols, half the cost.
     if (m_frame % 2 == 0) {
         update(m_animation);
+    }
+    if (m_frame % 15 == 0 && (m_sirenOn[NewsSiren] || m_sirenOn[ChatSiren])) {
+        ++m_sirenFrame;
+        showSirenFrames();
     }
 }
 
