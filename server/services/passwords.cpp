@@ -64,27 +64,27 @@ bool CredentialCache::verify(const QString &nickKey, const QString &password,
         m_failures.remove(nickKey);
         return true;
     }
-    auto failures = m_failures.find(nickKey);
-    if (failures != m_failures.end() && failures->windowEndsAtMs <= now) {
-        m_failures.erase(failures);
-        failures = m_failures.end();
-    }
-    if (failures != m_failures.end() && failures->count >= m_maxFailures) {
+    // Wrong guesses within the current window; -1 when there is no open window. Read by value,
+    // so no iterator is held while the hash changes.
+    const int failures = [&] {
+        const auto it = m_failures.constFind(nickKey);
+        return it == m_failures.constEnd() || it->windowEndsAtMs <= now ? -1 : it->count;
+    }();
+    if (failures >= m_maxFailures) {
         return false;
     }
     if (!PasswordHasher::verify(password, storedHash)) {
-        if (failures == m_failures.end()) {
+        if (failures < 0) {
             if (m_failures.size() >= m_capacity) {
                 m_failures.clear();
             }
-            failures = m_failures.insert(nickKey, {0, now + m_failureWindowMs});
+            m_failures.insert(nickKey, {1, now + m_failureWindowMs});
+        } else {
+            ++m_failures[nickKey].count;
         }
-        ++failures->count;
         return false;
     }
-    if (failures != m_failures.end()) {
-        m_failures.erase(failures);
-    }
+    m_failures.remove(nickKey);
     if (m_entries.size() >= m_capacity) {
         m_entries.clear();
     }

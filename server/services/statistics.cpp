@@ -21,6 +21,7 @@ const QByteArray BadRequest = "er$malformed$";
 const QByteArray UnknownOperation = "er$selector$";
 const QByteArray StoreDown = "er$storage$";
 const QByteArray Done = "ok$ ok#";
+constexpr qint64 MaxGameId = 999'999;
 
 // The game reads every counter as a signed 32-bit number; one beyond that would read as 0.
 QString counter(qint64 value)
@@ -56,7 +57,7 @@ StatisticsService::Answer StatisticsService::handle(const QByteArray &body)
         return {BadRequest, op};
     }
     const auto gid = fields.integer("gid");
-    if (!gid || *gid < 1) {
+    if (!gid || *gid < 1 || *gid > MaxGameId) {
         return {BadValue, op};
     }
     const int game = static_cast<int>(*gid);

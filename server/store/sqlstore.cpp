@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
@@ -161,12 +162,16 @@ bool SqlStore::applyMigrations()
         rollback();
         return false;
     }
-    int current = 0;
-    if (query.exec(QStringLiteral("SELECT MAX(version) FROM schema_migrations")) && query.next()) {
-        current = query.value(0).toInt();
+    // Every step not yet applied, also one numbered below a step that is: branches that add
+    // steps side by side may reach a store in either order.
+    QSet<int> applied;
+    if (query.exec(QStringLiteral("SELECT version FROM schema_migrations"))) {
+        while (query.next()) {
+            applied.insert(query.value(0).toInt());
+        }
     }
     for (const Migration &step : migrations(m_dialect)) {
-        if (step.version <= current) {
+        if (applied.contains(step.version)) {
             continue;
         }
         for (const QString &statement : step.statements) {

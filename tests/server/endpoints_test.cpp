@@ -895,6 +895,7 @@ TEST_P(ServerTest, StatisticsAddUpTheReports)
          false},
         {QStringLiteral("gid=35&R1=1&R2=0&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0"), false},
         {QStringLiteral("gid=0&stat1=1&stat2=1"), false},
+        {QStringLiteral("gid=1000000&stat1=1&stat2=1"), false},
     };
     for (const Report &r : reports) {
         const HttpResult reply = postTo(m_port, "/stat", statBody(r.body));

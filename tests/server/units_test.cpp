@@ -11,6 +11,9 @@
 #include "services/ratedplay.h"
 #include "store/sqlstore.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace moravel::server;
@@ -348,6 +351,44 @@ TEST(CredentialCache, GuessesAreThrottledPerAccountWithoutLockingOutASession)
     CredentialCache brief(-1, 1000, 1, -1);
     EXPECT_FALSE(brief.verify(QStringLiteral("ann"), QStringLiteral("guess"), hash));
     EXPECT_TRUE(brief.verify(QStringLiteral("ann"), QStringLiteral("secret"), hash));
+}
+
+// A store that took a later step first (branches number their steps side by side) still gets
+// the earlier one when it opens.
+TEST(Migrations, AStepNumberedBelowAnAppliedOneIsStillApplied)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("m.sqlite"));
+    QString error;
+    ASSERT_TRUE(SqlStore::open({SqlDialect::Sqlite, file, {}}, &error)) << error.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("m"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        // Undo step 2 alone, as a store that never had it.
+        for (const char *statement :
+             {"DELETE FROM schema_migrations WHERE version = 2", "DROP TABLE wt_lines",
+              "DROP TABLE stats", "DROP TABLE news", "ALTER TABLE games DROP COLUMN booked",
+              "ALTER TABLE games DROP COLUMN cycle_games",
+              "ALTER TABLE games DROP COLUMN cycle_score",
+              "ALTER TABLE games DROP COLUMN last_cycle_score",
+              "ALTER TABLE ledger DROP COLUMN reason"}) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
+        }
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT MAX(version) FROM schema_migrations")));
+        ASSERT_TRUE(query.next());
+        EXPECT_GT(query.value(0).toInt(), 2) << "a later step stays applied";
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("m"));
+    auto store = SqlStore::open({SqlDialect::Sqlite, file, {}}, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    const auto phone = store->wtCount(135);
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(*phone, 4);
+    EXPECT_TRUE(store->stats(35));
 }
 
 } // namespace
