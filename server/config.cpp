@@ -194,10 +194,13 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "The Moravel web service: accounts, directory, photos and downloads.\n"
+        "The Moravel web service: accounts, world top ten, chat, statistics, news, directory,\n"
+        "photos and downloads.\n"
         "  moravel-server [options]                       serve\n"
         "  moravel-server grant [--data DIR | --db URL] NICK AMOUNT\n"
         "                                                 give (or take back) Kyxs\n"
+        "  moravel-server news [--data DIR | --db URL] add TEXT\n"
+        "                                                 post a news item\n"
         "  moravel-server tour [--message TEXT] [--on | --off]\n"
         "                                                 the tournament's status and message\n"
         "  moravel-server game --base-port P [--tables A-B] [--bot-fill SECONDS]\n"
@@ -277,7 +280,8 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
     const QCommandLineOption tourOff(QStringLiteral("off"),
                                      QStringLiteral("Announce the tournament's game server off."));
     parser.addOptions({tourOn, tourOff});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("grant NICK AMOUNT"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("grant NICK AMOUNT | news add TEXT | tour | game"));
     parser.process(arguments);
 
     ServerConfig config;

@@ -5,9 +5,12 @@
 #include "http/httpserver.h"
 #include "services/accounts.h"
 #include "services/fields.h"
+#include "services/newspage.h"
 #include "services/passwords.h"
 #include "services/publicfiles.h"
+#include "services/statistics.h"
 #include "services/tour.h"
+#include "services/worldtables.h"
 #include "store/sqlstore.h"
 #include "store/tourstore.h"
 
@@ -94,6 +97,43 @@ int runGrant(const ServerConfig &config)
     }
     std::fprintf(stderr, "moravel-server grant: %s\n", qPrintable(store->lastError()));
     return 1;
+}
+
+// An operator's news item: posted beside a serving process, it raises the page's number.
+int runNews(const ServerConfig &config)
+{
+    if (config.positional.size() != 3 || config.positional[1] != QLatin1String("add")) {
+        std::fprintf(stderr, "usage: moravel-server news [--data DIR | --db URL] add TEXT\n");
+        return 2;
+    }
+    const QString text = config.positional[2].trimmed();
+    if (text.isEmpty() || text.size() > NewsTextLimit) {
+        std::fprintf(stderr, "moravel-server news: wants a text of 1 to %d characters\n",
+                     NewsTextLimit);
+        return 2;
+    }
+    auto store = openStore(config);
+    if (!store) {
+        return 1;
+    }
+    const auto newest = store->news(1);
+    if (!newest) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    // The page carries five digits; beyond them the game could never see news again.
+    if (!newest->isEmpty() && newest->front().number >= MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: the news number is at %lld already\n",
+                     static_cast<long long>(MaxNewsNumber));
+        return 1;
+    }
+    const auto number = store->addNews(text);
+    if (!number || *number > MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    std::printf("news %05lld posted\n", static_cast<long long>(*number));
+    return 0;
 }
 
 // The operator's tournament status and message into the store, where every server reads them.
@@ -239,6 +279,8 @@ public:
                     m_http.reset();
                     m_tour.reset();
                     m_tourStore.reset();
+                    m_statistics.reset();
+                    m_tables.reset();
                     m_accounts.reset();
                     m_store.reset();
                 },
@@ -257,6 +299,8 @@ private:
             return false;
         }
         m_accounts = std::make_unique<AccountService>(*m_store, m_credentials);
+        m_tables = std::make_unique<WorldTableService>(*m_store, m_credentials);
+        m_statistics = std::make_unique<StatisticsService>(*m_store);
         m_tourStore = std::make_unique<TourStore>(*m_store);
         m_tour = std::make_unique<TourService>(*m_store, *m_tourStore, shared.tourGame);
         m_http = std::make_unique<HttpServer>(shared.config.limits);
@@ -286,12 +330,31 @@ private:
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
                              peer.toString().toUtf8() + '\n', "get_ip"};
         });
+        m_http->addRoute("POST", "/wt", [this](const HttpCall &call) {
+            const auto answer = m_tables->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("POST", "/stat", [this](const HttpCall &call) {
+            const auto answer = m_statistics->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("GET", "/news", [this](const HttpCall &) {
+            const auto items = m_store->news(NewsOnPage);
+            if (!items) {
+                return HttpReply{QHttpServerResponder::StatusCode::ServiceUnavailable,
+                                 "text/plain; charset=utf-8", "storage\n", "news"};
+            }
+            return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/html; charset=utf-8",
+                             newsPage(*items), "news"};
+        });
         m_http->addRoute("POST", "/tour", [this](const HttpCall &call) {
             const auto answer = m_tour->handle(call.request.body());
             return HttpReply{QHttpServerResponder::StatusCode::Ok,
                              "text/html; charset=windows-1251", answer.body, answer.operation};
         });
-        // Later services (/wt, /stat, /tour, /news, /musik) add their routes here.
+        // Later services (/musik) add their routes here.
         if (!m_http->serveListeningSocket(descriptor, &shared.openConnections)) {
             ::close(descriptor);
             return false;
@@ -304,6 +367,8 @@ private:
     std::unique_ptr<SqlStore> m_store;
     CredentialCache m_credentials;
     std::unique_ptr<AccountService> m_accounts;
+    std::unique_ptr<WorldTableService> m_tables;
+    std::unique_ptr<StatisticsService> m_statistics;
     std::unique_ptr<TourStore> m_tourStore;
     std::unique_ptr<TourService> m_tour;
     std::unique_ptr<HttpServer> m_http;
@@ -326,6 +391,9 @@ int main(int argc, char *argv[])
     if (!config->positional.isEmpty()) {
         if (config->positional.first() == QLatin1String("grant")) {
             return runGrant(*config);
+        }
+        if (config->positional.first() == QLatin1String("news")) {
+            return runNews(*config);
         }
         if (config->positional.first() == QLatin1String("tour") && config->positional.size() == 1) {
             return runTour(*config);
@@ -395,7 +463,6 @@ int main(int argc, char *argv[])
                   directoryDocument(base, config->pauseTopTen, config->pauseChat),
                   {},
                   {}};
-
     // The tournament's game server in this process, on the main thread with a store of its
     // own; or one elsewhere that the tables report.
     std::unique_ptr<SqlStore> gameStore;
