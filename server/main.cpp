@@ -99,43 +99,6 @@ int runGrant(const ServerConfig &config)
     return 1;
 }
 
-// An operator's news item: posted beside a serving process, it raises the page's number.
-int runNews(const ServerConfig &config)
-{
-    if (config.positional.size() != 3 || config.positional[1] != QLatin1String("add")) {
-        std::fprintf(stderr, "usage: moravel-server news [--data DIR | --db URL] add TEXT\n");
-        return 2;
-    }
-    const QString text = config.positional[2].trimmed();
-    if (text.isEmpty() || text.size() > NewsTextLimit) {
-        std::fprintf(stderr, "moravel-server news: wants a text of 1 to %d characters\n",
-                     NewsTextLimit);
-        return 2;
-    }
-    auto store = openStore(config);
-    if (!store) {
-        return 1;
-    }
-    const auto newest = store->news(1);
-    if (!newest) {
-        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
-        return 1;
-    }
-    // The page carries five digits; beyond them the game could never see news again.
-    if (!newest->isEmpty() && newest->front().number >= MaxNewsNumber) {
-        std::fprintf(stderr, "moravel-server news: the news number is at %lld already\n",
-                     static_cast<long long>(MaxNewsNumber));
-        return 1;
-    }
-    const auto number = store->addNews(text);
-    if (!number || *number > MaxNewsNumber) {
-        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
-        return 1;
-    }
-    std::printf("news %05lld posted\n", static_cast<long long>(*number));
-    return 0;
-}
-
 // The operator's tournament status and message into the store, where every server reads them.
 bool writeTourSettings(const ServerConfig &config, TourStore &tour)
 {
@@ -234,6 +197,43 @@ int runGame(QCoreApplication &app, const ServerConfig &config)
     return QCoreApplication::exec();
 }
 
+// An operator's news item: posted beside a serving process, it raises the page's number.
+int runNews(const ServerConfig &config)
+{
+    if (config.positional.size() != 3 || config.positional[1] != QLatin1String("add")) {
+        std::fprintf(stderr, "usage: moravel-server news [--data DIR | --db URL] add TEXT\n");
+        return 2;
+    }
+    const QString text = config.positional[2].trimmed();
+    if (text.isEmpty() || text.size() > NewsTextLimit) {
+        std::fprintf(stderr, "moravel-server news: wants a text of 1 to %d characters\n",
+                     NewsTextLimit);
+        return 2;
+    }
+    auto store = openStore(config);
+    if (!store) {
+        return 1;
+    }
+    const auto newest = store->news(1);
+    if (!newest) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    // The page carries five digits; beyond them the game could never see news again.
+    if (!newest->isEmpty() && newest->front().number >= MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: the news number is at %lld already\n",
+                     static_cast<long long>(MaxNewsNumber));
+        return 1;
+    }
+    const auto number = store->addNews(text);
+    if (!number || *number > MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    std::printf("news %05lld posted\n", static_cast<long long>(*number));
+    return 0;
+}
+
 QStringList packFolders(const ServerConfig &config)
 {
     QStringList folders{config.packsDir};
@@ -277,10 +277,10 @@ public:
                 &m_context,
                 [this] {
                     m_http.reset();
-                    m_tour.reset();
-                    m_tourStore.reset();
                     m_statistics.reset();
                     m_tables.reset();
+                    m_tour.reset();
+                    m_tourStore.reset();
                     m_accounts.reset();
                     m_store.reset();
                 },
@@ -330,6 +330,11 @@ private:
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
                              peer.toString().toUtf8() + '\n', "get_ip"};
         });
+        m_http->addRoute("POST", "/tour", [this](const HttpCall &call) {
+            const auto answer = m_tour->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
         m_http->addRoute("POST", "/wt", [this](const HttpCall &call) {
             const auto answer = m_tables->handle(call.request.body());
             return HttpReply{QHttpServerResponder::StatusCode::Ok,
@@ -348,11 +353,6 @@ private:
             }
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/html; charset=utf-8",
                              newsPage(*items), "news"};
-        });
-        m_http->addRoute("POST", "/tour", [this](const HttpCall &call) {
-            const auto answer = m_tour->handle(call.request.body());
-            return HttpReply{QHttpServerResponder::StatusCode::Ok,
-                             "text/html; charset=windows-1251", answer.body, answer.operation};
         });
         // Later services (/musik) add their routes here.
         if (!m_http->serveListeningSocket(descriptor, &shared.openConnections)) {
@@ -463,6 +463,7 @@ int main(int argc, char *argv[])
                   directoryDocument(base, config->pauseTopTen, config->pauseChat),
                   {},
                   {}};
+
     // The tournament's game server in this process, on the main thread with a store of its
     // own; or one elsewhere that the tables report.
     std::unique_ptr<SqlStore> gameStore;
