@@ -58,7 +58,7 @@ private:
     void onNewConnection();
     void onReadable(const PlacePtr &p);
     void onClosed(const PlacePtr &p);
-    void handle(const PlacePtr &p, const std::string &record);
+    void handle(const PlacePtr &p, const std::string &bytes);
     void handleInMatch(const PlacePtr &p, const tour::ProgramRecord &record,
                        const std::string &bytes);
     void startMatch();
