@@ -8,6 +8,7 @@
 #include "records/programfolder.h"
 #include "records/settings.h"
 #include "resources/midiplayer.h"
+#include "shell/infowindows.h"
 #include "shell/introview.h"
 #include "shell/mainmenu.h"
 #include "shell/menudialogs.h"
@@ -105,6 +106,9 @@ public:
     {
         m_confirm = std::move(confirm);
     }
+    // How links of the information windows are opened; the default hands web links
+    // to the desktop's browser.
+    void setLinkOpener(info::LinkOpener open) { m_linkOpener = std::move(open); }
     // Error boxes of a network game; the default shows them.
     void setErrorBox(std::function<void(const QString &)> show) { m_errorBox = std::move(show); }
     // How hosting and joining are set up (tests keep the host on loopback and
@@ -122,6 +126,9 @@ protected:
 
 private:
     void buildPopup();
+    // Other games, support and links: after the items the menu always had.
+    void addInfoItems();
+    void retranslateInfoItems();
     void updatePopup();
     void applySettingsToWindow();
     void applyArt();
@@ -177,6 +184,7 @@ private:
     QPointer<online::TFAcc1> m_accountDialog;
     bool m_onlineStartDone = false;
     std::function<void(const QString &)> m_accountMessage;
+    info::LinkOpener m_linkOpener = info::openWebLink;
 };
 
 } // namespace moravel::table
