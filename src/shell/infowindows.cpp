@@ -63,7 +63,8 @@ QString attributions()
     }
     QStringList kept;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QStringLiteral("<!--"))) {
+        // The box has its own heading in place of the file's title.
+        if (!line.startsWith(QStringLiteral("<!--")) && !line.startsWith(QStringLiteral("# "))) {
             kept << line;
         }
     }

@@ -49,6 +49,17 @@ struct CharSpan {
 constexpr std::array<CharSpan, 3> ScoreColumns{{{0, 20}, {24, 27}, {31, 37}}};
 constexpr std::array<CharSpan, 3> RatingColumns{{{0, 20}, {22, 29}, {31, 37}}};
 
+// Where `ImCalL` (left) or `ImCalR` stands: the design place moved by half the
+// growth of a 60 x 100 tile, as the tiles keep their pixel size.
+QPoint calendarTilePlace(const Scale &scale, bool right)
+{
+    const int left = roundHalfAway((right ? 550 : 150) * scale.sx) +
+                     roundHalfAway((scale.sx - 1) * TInfoCal::TileWidth / 2);
+    const int top =
+        roundHalfAway(95 * scale.sy) + roundHalfAway((scale.sy - 1) * TInfoCal::TileHeight / 2);
+    return {left, top};
+}
+
 } // namespace
 
 // `Panel4`: the heading over the member rows. Its titles are drawn one by one over
@@ -314,7 +325,11 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     // Beside the club frame, the photo's 4:5 shape.
     m_account->setGeometry(x(620), y(300), x(80), y(100));
     m_account->setIconSize(m_account->size() - QSize(4, 4));
-    m_animation = QRect(x(180), y(150), x(400), scale.S(34));
+    // The strip runs between the calendar tiles, which keep their pixel size.
+    const int stripLeft =
+        std::max(x(180), calendarTilePlace(scale, false).x() + TInfoCal::TileWidth);
+    const int stripRight = std::min(x(580), calendarTilePlace(scale, true).x());
+    m_animation = QRect(stripLeft, y(150), std::max(1, stripRight - stripLeft), scale.S(34));
     // The clocks keep to the corners the club frame and the tiles leave free.
     const int face = scale.S(76);
     m_analogClock = QRect(x(90) - face / 2, y(150) - face / 2, face, face);
@@ -343,13 +358,8 @@ void MainMenu::setClock(std::function<QDateTime()> now)
 
 bool MainMenu::showCalendar()
 {
-    // Design places, moved by half the growth of a 60 x 100 tile, which keeps its pixel size.
-    const auto left = [&](double v) {
-        return roundHalfAway(v * m_scale.sx) + roundHalfAway((m_scale.sx - 1) * 60 / 2);
-    };
-    const int top = roundHalfAway(95 * m_scale.sy) + roundHalfAway((m_scale.sy - 1) * 100 / 2);
-    m_calLeft->move(left(150), top);
-    m_calRight->move(left(550), top);
+    m_calLeft->move(calendarTilePlace(m_scale, false));
+    m_calRight->move(calendarTilePlace(m_scale, true));
 
     const QDate today = m_now().date();
     m_calendarDay = {today.year(), today.month(), today.day()};
