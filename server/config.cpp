@@ -145,10 +145,13 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "The Moravel web service: accounts, directory, photos and downloads.\n"
+        "The Moravel web service: accounts, world top ten, chat, statistics, news, directory,\n"
+        "photos and downloads.\n"
         "  moravel-server [options]                       serve\n"
         "  moravel-server grant [--data DIR | --db URL] NICK AMOUNT\n"
-        "                                                 give (or take back) Kyxs"));
+        "                                                 give (or take back) Kyxs\n"
+        "  moravel-server news [--data DIR | --db URL] add TEXT\n"
+        "                                                 post a news item"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
@@ -187,7 +190,8 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
                                    QStringLiteral("No log line per request."));
     parser.addOptions(
         {listen, data, db, configFile, publicUrl, packs, pauseTopTen, pauseChat, threads, quiet});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("grant NICK AMOUNT"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("grant NICK AMOUNT | news add TEXT"));
     parser.process(arguments);
 
     ServerConfig config;

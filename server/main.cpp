@@ -4,8 +4,11 @@
 #include "http/httpserver.h"
 #include "services/accounts.h"
 #include "services/fields.h"
+#include "services/newspage.h"
 #include "services/passwords.h"
 #include "services/publicfiles.h"
+#include "services/statistics.h"
+#include "services/worldtables.h"
 #include "store/sqlstore.h"
 
 #include <QCoreApplication>
@@ -92,6 +95,43 @@ int runGrant(const ServerConfig &config)
     return 1;
 }
 
+// An operator's news item: posted beside a serving process, it raises the page's number.
+int runNews(const ServerConfig &config)
+{
+    if (config.positional.size() != 3 || config.positional[1] != QLatin1String("add")) {
+        std::fprintf(stderr, "usage: moravel-server news [--data DIR | --db URL] add TEXT\n");
+        return 2;
+    }
+    const QString text = config.positional[2].trimmed();
+    if (text.isEmpty() || text.size() > NewsTextLimit) {
+        std::fprintf(stderr, "moravel-server news: wants a text of 1 to %d characters\n",
+                     NewsTextLimit);
+        return 2;
+    }
+    auto store = openStore(config);
+    if (!store) {
+        return 1;
+    }
+    const auto newest = store->news(1);
+    if (!newest) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    // The page carries five digits; beyond them the game could never see news again.
+    if (!newest->isEmpty() && newest->front().number >= MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: the news number is at %lld already\n",
+                     static_cast<long long>(MaxNewsNumber));
+        return 1;
+    }
+    const auto number = store->addNews(text);
+    if (!number || *number > MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    std::printf("news %05lld posted\n", static_cast<long long>(*number));
+    return 0;
+}
+
 QStringList packFolders(const ServerConfig &config)
 {
     QStringList folders{config.packsDir};
@@ -134,6 +174,8 @@ public:
                 &m_context,
                 [this] {
                     m_http.reset();
+                    m_statistics.reset();
+                    m_tables.reset();
                     m_accounts.reset();
                     m_store.reset();
                 },
@@ -152,6 +194,8 @@ private:
             return false;
         }
         m_accounts = std::make_unique<AccountService>(*m_store, m_credentials);
+        m_tables = std::make_unique<WorldTableService>(*m_store, m_credentials);
+        m_statistics = std::make_unique<StatisticsService>(*m_store);
         m_http = std::make_unique<HttpServer>(shared.config.limits);
         m_http->setLogging(shared.config.logRequests);
         m_http->addRoute("POST", "/acc", [this](const HttpCall &call) {
@@ -179,7 +223,26 @@ private:
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
                              peer.toString().toUtf8() + '\n', "get_ip"};
         });
-        // Later services (/wt, /stat, /tour, /news, /musik) add their routes here.
+        m_http->addRoute("POST", "/wt", [this](const HttpCall &call) {
+            const auto answer = m_tables->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("POST", "/stat", [this](const HttpCall &call) {
+            const auto answer = m_statistics->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("GET", "/news", [this](const HttpCall &) {
+            const auto items = m_store->news(NewsOnPage);
+            if (!items) {
+                return HttpReply{QHttpServerResponder::StatusCode::ServiceUnavailable,
+                                 "text/plain; charset=utf-8", "storage\n", "news"};
+            }
+            return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/html; charset=utf-8",
+                             newsPage(*items), "news"};
+        });
+        // Later services (/tour, /musik) add their routes here.
         if (!m_http->serveListeningSocket(descriptor, &shared.openConnections)) {
             ::close(descriptor);
             return false;
@@ -192,6 +255,8 @@ private:
     std::unique_ptr<SqlStore> m_store;
     CredentialCache m_credentials;
     std::unique_ptr<AccountService> m_accounts;
+    std::unique_ptr<WorldTableService> m_tables;
+    std::unique_ptr<StatisticsService> m_statistics;
     std::unique_ptr<HttpServer> m_http;
 };
 
@@ -212,6 +277,9 @@ int main(int argc, char *argv[])
     if (!config->positional.isEmpty()) {
         if (config->positional.first() == QLatin1String("grant")) {
             return runGrant(*config);
+        }
+        if (config->positional.first() == QLatin1String("news")) {
+            return runNews(*config);
         }
         std::fprintf(stderr, "moravel-server: unknown command %s (try --help)\n",
                      qPrintable(config->positional.first()));
