@@ -23,7 +23,10 @@ struct Date {
     int month = 0; // 1..12
     int day = 0;   // 1..31
     friend bool operator==(const Date &, const Date &) = default;
-    friend auto operator<=>(const Date &, const Date &) = default;
+    // Calendar order.
+    constexpr int key() const { return (year * 100 + month) * 100 + day; }
+    friend constexpr bool operator<(const Date &a, const Date &b) { return a.key() < b.key(); }
+    friend constexpr bool operator<=(const Date &a, const Date &b) { return a.key() <= b.key(); }
 };
 
 bool isLeapYear(int year);
