@@ -102,7 +102,8 @@ int runCalendar(int argc, char **argv)
 {
     std::optional<moravel::extras::Date> from;
     std::optional<moravel::extras::Date> to;
-    for (int i = 2; i < argc; ++i) {
+    // Options come in pairs: the name, then the date.
+    for (int i = 2; i < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg != "--from" && arg != "--to") {
             return usageError("unknown option " + arg);
@@ -115,7 +116,6 @@ int runCalendar(int argc, char **argv)
                               (i + 1 < argc ? std::string(", not ") + argv[i + 1] : std::string()));
         }
         (arg == "--from" ? from : to) = date;
-        ++i;
     }
     if (!from || !to) {
         return usageError("calendar needs --from and --to");
