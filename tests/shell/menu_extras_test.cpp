@@ -264,6 +264,19 @@ TEST_F(MenuExtrasTest, HeaderTitlesStandOverTheirColumnsAtEveryWindowSize)
                           std::abs(title.center().x() - centre(other)))
                     << where << ": title " << i;
             }
+            // The clocks share the corners with nothing else the menu shows.
+            for (const char *other : {"Shelf", "ImageNews", "ImageChat", "Button9", "ImCalL"}) {
+                const QWidget *w = menu.findChild<QWidget *>(QLatin1String(other));
+                ASSERT_NE(w, nullptr) << other;
+                EXPECT_FALSE(w->isVisible() && w->geometry().intersects(menu.analogClockArea()))
+                    << where << ": " << other;
+            }
+            for (const char *other : {"ImageStat", "Button10", "ImCalR", "ImageAcc"}) {
+                const QWidget *w = menu.findChild<QWidget *>(QLatin1String(other));
+                ASSERT_NE(w, nullptr) << other;
+                EXPECT_FALSE(w->isVisible() && w->geometry().intersects(menu.digitalClockArea()))
+                    << where << ": " << other;
+            }
             // The club's title stays left of the columns, all inside the header.
             EXPECT_LT(titles[0].right(), titles[1].left()) << where;
             const QRect header = menu.findChild<QLabel *>(QStringLiteral("Panel4"))->geometry();
