@@ -4,6 +4,7 @@
 
 #include "ai/players.h"
 #include "core/match.h"
+#include "extras/infotexts.h"
 #include "history/hisstr.h"
 #include "history/historyfolder.h"
 #include "lan/chatpanelwidget.h"
@@ -20,6 +21,7 @@
 #include "records/evaluation.h"
 #include "records/fileio.h"
 #include "resources/store.h"
+#include "shell/infowindows.h"
 #include "shell/introview.h"
 #include "shell/mainmenu.h"
 #include "shell/tournamentgame.h"
@@ -80,6 +82,7 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
     m_intro = new IntroView(m_form.get());
     m_menu = new MainMenu(m_form.get());
     m_menu->hide();
+    m_menu->setPackFolders(tableOptions.packFolders);
     m_intro->hide();
 
     connect(m_intro, &IntroView::finished, this, [this] { endIntro(); });
@@ -442,14 +445,50 @@ void GameWindow::buildPopup()
         m_form->setFlySpeed(m_settings.flightSpeed);
     });
     connect(add("Help", 27), &QAction::triggered, this, [this] { openHelp(0); });
-    connect(add("About", 29), &QAction::triggered, this, [this] {
-        QMessageBox::about(m_form.get(), texts::displayText(texts::Row::About),
-                           QStringLiteral("Moravel ") + QLatin1String(VersionText) +
-                               QStringLiteral("\n\nA card game for four players in two "
-                                              "partnerships.\nGPL-3.0-or-later."));
-    });
+    connect(add("About", 29), &QAction::triggered, this,
+            [this] { info::about(m_form.get(), m_linkOpener); });
     add("MRadio", 1016);
     connect(add("MChat", 178), &QAction::triggered, this, [this] { openChat(); });
+    addInfoItems();
+}
+
+void GameWindow::addInfoItems()
+{
+    QMenu *popup = m_form->popupMenu();
+    popup->addSeparator();
+    const auto add = [this, popup](const char *name, std::function<void()> open) {
+        auto *a = new QAction(popup);
+        a->setObjectName(QLatin1String(name));
+        popup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, open = std::move(open)] {
+            playSound(QStringLiteral("WOpenFo"));
+            open();
+        });
+    };
+    add("MOtherGames",
+        [this] { info::otherGames(m_form.get(), info::familyGames(m_options.folder.path())); });
+    add("MSupport", [this] {
+        info::support(m_form.get(), info::supportDetails(m_options.folder.path()),
+                      [this] { openHelp(0); });
+    });
+    add("MLinks", [this] {
+        const QString news =
+            m_web ? m_web->addresses().news : online::ServiceAddresses::defaults().news;
+        info::links(m_form.get(), info::gameLinks(news), m_linkOpener);
+    });
+    retranslateInfoItems();
+}
+
+void GameWindow::retranslateInfoItems()
+{
+    using extras::InfoText;
+    for (const auto &[name, text] :
+         {std::pair{"MOtherGames", InfoText::OtherGames}, std::pair{"MSupport", InfoText::Support},
+          std::pair{"MLinks", InfoText::Links}}) {
+        if (QAction *a = popupAction(QLatin1String(name))) {
+            a->setText(QString::fromUtf8(extras::infoText(text, texts::language()).data()));
+        }
+    }
 }
 
 QAction *GameWindow::popupAction(const QString &objectName) const
@@ -956,6 +995,7 @@ void GameWindow::onOptionsChange(const records::Settings &now, dialogs::OptionsC
                 a->setText(texts::displayText(row));
             }
         }
+        retranslateInfoItems();
         redrawRows();
         break;
     case Change::WindowSize:

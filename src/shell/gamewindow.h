@@ -10,6 +10,7 @@
 #include "records/programfolder.h"
 #include "records/settings.h"
 #include "resources/midiplayer.h"
+#include "shell/infowindows.h"
 #include "shell/introview.h"
 #include "shell/mainmenu.h"
 #include "shell/menudialogs.h"
@@ -151,6 +152,9 @@ public:
     {
         m_confirm = std::move(confirm);
     }
+    // How links of the information windows are opened; the default hands web links
+    // to the desktop's browser.
+    void setLinkOpener(info::LinkOpener open) { m_linkOpener = std::move(open); }
     // Error boxes of a network game; the default shows them.
     void setErrorBox(std::function<void(const QString &)> show) { m_errorBox = std::move(show); }
     // How hosting and joining are set up (tests keep the host on loopback and
@@ -171,6 +175,9 @@ protected:
 
 private:
     void buildPopup();
+    // Other games, support and links: after the items the menu always had.
+    void addInfoItems();
+    void retranslateInfoItems();
     void updatePopup();
     void applySettingsToWindow();
     void applyArt();
@@ -253,6 +260,7 @@ private:
     QPointer<online::TFormChat> m_chatWindow;
     std::function<void(const QUrl &)> m_openUrl;
     std::function<void(const QString &)> m_accountMessage;
+    info::LinkOpener m_linkOpener = info::openWebLink;
     std::unique_ptr<tournament::TourLobbyService> m_tourService;
     std::unique_ptr<TournamentGame> m_tournament;
     std::function<void(const QString &, const QString &)> m_tournamentMessage;

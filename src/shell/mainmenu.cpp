@@ -14,6 +14,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <cmath>
 
@@ -34,6 +36,30 @@ QFont menuFont(int pixelSize, bool bold = false)
 // The suits that march along the strip under the title.
 const QString SuitGlyphs[4] = {QStringLiteral("\u2665"), QStringLiteral("\u2666"),
                                QStringLiteral("\u2663"), QStringLiteral("\u2660")};
+
+// The colours of the title picture, shared by the clocks.
+const QColor GoldLight(255, 236, 150);
+const QColor GoldDark(210, 150, 30);
+const QColor Cream(255, 246, 200);
+
+// The columns of a member row, in characters: the name field, then the games and
+// the score (column mode 1) or the games and the rating (mode 2).
+struct CharSpan {
+    int from, to;
+};
+constexpr std::array<CharSpan, 3> ScoreColumns{{{0, 20}, {24, 27}, {31, 37}}};
+constexpr std::array<CharSpan, 3> RatingColumns{{{0, 20}, {22, 29}, {31, 37}}};
+
+// Where `ImCalL` (left) or `ImCalR` stands: the design place moved by half the
+// growth of a 60 x 100 tile, as the tiles keep their pixel size.
+QPoint calendarTilePlace(const Scale &scale, bool right)
+{
+    const int left = roundHalfAway((right ? 550 : 150) * scale.sx) +
+                     roundHalfAway((scale.sx - 1) * TInfoCal::TileWidth / 2);
+    const int top =
+        roundHalfAway(95 * scale.sy) + roundHalfAway((scale.sy - 1) * TInfoCal::TileHeight / 2);
+    return {left, top};
+}
 
 // The tournament's icon: a cup over a table of four.
 QPixmap tournamentIcon(int side)
@@ -64,15 +90,81 @@ QPixmap tournamentIcon(int side)
 
 } // namespace
 
+// `Panel4`: the heading over the member rows. Its titles are drawn one by one over
+// the columns they head, wherever the rows' fixed-pitch text puts those columns.
+class ColumnHeader : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // Left and right of each column, in the header's coordinates.
+    void setColumns(const std::array<std::pair<int, int>, 3> &columns)
+    {
+        m_columns = columns;
+        update();
+    }
+
+    QList<QRect> titleRects() const
+    {
+        const QFontMetrics fm(font());
+        QList<QRect> rects;
+        const QStringList parts = titles();
+        if (parts.size() != 3) {
+            // A heading of another shape is shown whole.
+            rects << QRect(Padding, 0, fm.horizontalAdvance(parts.join(QLatin1Char(' '))),
+                           height());
+            return rects;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int w = fm.horizontalAdvance(parts[i]);
+            const auto [from, to] = m_columns[static_cast<std::size_t>(i)];
+            // The name title starts with its column, the others stand centred over theirs.
+            int left = i == 0 ? from : (from + to - w) / 2;
+            left = std::clamp(left, Padding, std::max(Padding, width() - Padding - w));
+            if (!rects.isEmpty()) {
+                left =
+                    std::max(left, rects.back().right() + fm.horizontalAdvance(QLatin1Char(' ')));
+            }
+            rects << QRect(left, 0, w, height());
+        }
+        return rects;
+    }
+
+    QStringList titles() const
+    {
+        static const QRegularExpression Gap(QStringLiteral("\\s{2,}"));
+        return text().trimmed().split(Gap, Qt::SkipEmptyParts);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 90));
+        p.drawRoundedRect(rect(), 4, 4);
+        p.setPen(Cream);
+        p.setFont(font());
+        const QStringList parts = titles();
+        const QList<QRect> rects = titleRects();
+        const QString whole = parts.join(QLatin1Char(' '));
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            p.drawText(rects[i], Qt::AlignLeft | Qt::AlignVCenter,
+                       rects.size() == parts.size() ? parts[i] : whole);
+        }
+    }
+
+private:
+    static constexpr int Padding = 6;
+    std::array<std::pair<int, int>, 3> m_columns{};
+};
+
 MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainMenu"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_header = new QLabel(this);
+    m_header = new ColumnHeader(this);
     m_header->setObjectName(QStringLiteral("Panel4"));
-    m_header->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    m_header->setStyleSheet(QStringLiteral("color: #fff6c8; background: rgba(0,0,0,90);"
-                                           "border-radius: 4px; padding-left: 6px;"));
     for (int k = 1; k <= 5; ++k) {
         QAbstractButton *b = addButton(QStringLiteral("Button") + QString::number(k));
         m_rows[static_cast<std::size_t>(k - 1)] = b;
@@ -145,6 +237,21 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
 
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &MainMenu::tick);
+
+    m_now = [] {
+        return QDateTime::currentDateTime();
+    };
+    for (QLabel **tile : {&m_calLeft, &m_calRight}) {
+        *tile = new QLabel(this);
+        (*tile)->setFixedSize(TInfoCal::TileWidth, TInfoCal::TileHeight);
+        (*tile)->hide();
+    }
+    m_calLeft->setObjectName(QStringLiteral("ImCalL"));
+    m_calRight->setObjectName(QStringLiteral("ImCalR"));
+    m_calTimer = new QTimer(this);
+    m_calTimer->setObjectName(QStringLiteral("TimerCal"));
+    m_calTimer->setInterval(10'000);
+    connect(m_calTimer, &QTimer::timeout, this, &MainMenu::calendarTick);
     retranslate();
     layoutFor(Scale{}, QSize(DesignWidth, DesignHeight));
 }
@@ -175,6 +282,9 @@ void MainMenu::retranslate()
     button(QStringLiteral("BMode"))->setText(texts::displayText(texts::Row::Mode));
     button(QStringLiteral("Button11"))->setText(texts::displayText(texts::Row::Exit));
     m_header->setText(columnHeader(m_columnMode));
+    placeHeaderColumns();
+    // The tiles speak the new language.
+    showCalendar();
     m_tournament->setText(texts::displayText(1051));
     m_tournament->setToolTip(QStringLiteral("<b>") + texts::displayText(1051).toHtmlEscaped() +
                              QStringLiteral("</b><br>") + texts::displayText(1046).toHtmlEscaped());
@@ -200,12 +310,47 @@ void MainMenu::setColumnMode(int mode)
 {
     m_columnMode = mode == 2 ? 2 : 1;
     m_header->setText(columnHeader(m_columnMode));
+    placeHeaderColumns();
 }
 
 void MainMenu::setRow(int k, const QString &text, bool empty)
 {
     m_rows[static_cast<std::size_t>(k - 1)]->setText(text);
     m_empty[static_cast<std::size_t>(k - 1)] = empty;
+    if (k == 1) {
+        placeHeaderColumns();
+    }
+}
+
+void MainMenu::placeHeaderColumns()
+{
+    // Row 1 stands for all: the rows are padded to one length in a fixed-pitch
+    // font and drawn centred, so their columns lie under each other.
+    const QAbstractButton *row = m_rows[0];
+    const QString text = row->text().size() >= 37 ? row->text() : row->text().leftJustified(37);
+    const QFontMetrics fm(row->font());
+    // The caption is centred in the button less its last pixel column and row.
+    const int textLeft = row->x() + (row->width() - 1 - fm.horizontalAdvance(text)) / 2;
+    const auto x = [&](int chars) {
+        return textLeft + fm.horizontalAdvance(text.left(chars)) - m_header->x();
+    };
+    const auto &spans = m_columnMode == 2 ? RatingColumns : ScoreColumns;
+    std::array<std::pair<int, int>, 3> columns{};
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const int to = i == 2 ? std::max<int>(spans[i].to, static_cast<int>(text.trimmed().size()))
+                              : spans[i].to;
+        columns[i] = {x(spans[i].from), x(to)};
+    }
+    m_header->setColumns(columns);
+}
+
+QList<QRect> MainMenu::headerTitleRects() const
+{
+    QList<QRect> rects = m_header->titleRects();
+    for (QRect &r : rects) {
+        r.translate(m_header->pos());
+    }
+    return rects;
 }
 
 void MainMenu::setAccountPicture(const QPixmap &picture)
@@ -257,13 +402,167 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     QFont tourFont = menuFont(scale.S(11), true);
     m_tournament->setFont(tourFont);
     m_tournament->setStyleSheet(QStringLiteral("color: #fff6c8;"));
-    m_animation = QRect(x(180), y(150), x(400), scale.S(34));
     m_ratedMark->setGeometry(x(180) + x(400) + scale.S(4), top + 4 * h, h, h);
     m_ratedMark->setPixmap(widgets::dialogPicture(QStringLiteral("StarG0"), QSize(h, h)));
     placeSirens();
+    // The strip runs between the calendar tiles, which keep their pixel size.
+    const int stripLeft =
+        std::max(x(180), calendarTilePlace(scale, false).x() + TInfoCal::TileWidth);
+    const int stripRight = std::min(x(580), calendarTilePlace(scale, true).x());
+    m_animation = QRect(stripLeft, y(150), std::max(1, stripRight - stripLeft), scale.S(34));
+    // The clocks keep to the corners the club frame and the tiles leave free.
+    // On a large window the news shelf takes the top left corner: the clock,
+    // smaller, goes below it.
+    const bool shelf = scale.s >= 1.6;
+    const int face = shelf ? scale.S(60) : scale.S(76);
+    const int clockY = shelf ? scale.S(151) + scale.S(6) + face / 2 : y(150);
+    m_analogClock = QRect(x(90) - face / 2, clockY - face / 2, face, face);
+    m_digitalClock = QRect(x(670) - scale.S(50), y(165), scale.S(100), scale.S(30));
     renderGlyphs();
     renderBackground();
+    renderClockFace();
+    placeHeaderColumns();
+    showCalendar();
     update();
+}
+
+void MainMenu::setPackFolders(const QStringList &folders)
+{
+    m_store = resources::ResourceStore(folders);
+    showCalendar();
+}
+
+void MainMenu::setClock(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+    m_shownSecond = -1;
+    showCalendar();
+    update(m_analogClock.united(m_digitalClock));
+}
+
+bool MainMenu::showCalendar()
+{
+    m_calLeft->move(calendarTilePlace(m_scale, false));
+    m_calRight->move(calendarTilePlace(m_scale, true));
+
+    const QDate today = m_now().date();
+    m_calendarDay = {today.year(), today.month(), today.day()};
+    std::optional<TInfoCal> built;
+    if (extras::isValidDate(m_calendarDay)) {
+        QFont font = menuFont(12);
+        built = buildCalendar(m_store, font, texts::language(), m_calendarDay,
+                              m_background.copy(m_calLeft->geometry()),
+                              m_background.copy(m_calRight->geometry()));
+    }
+    m_calendarShown = built.has_value();
+    if (!built) {
+        m_calendar = TInfoCal{};
+        m_calLeft->hide();
+        m_calRight->hide();
+        m_calTimer->stop();
+        return false;
+    }
+    m_calendar = std::move(*built);
+    m_calLeft->setPixmap(m_calendar.TB[0]);
+    m_calLeft->setToolTip(m_calendar.Hint[0]);
+    m_calLeft->show();
+    m_calRight->show();
+    if (isVisible()) {
+        m_calTimer->start();
+    }
+    m_rotation = 2;
+    calendarTick();
+    return true;
+}
+
+void MainMenu::calendarTick()
+{
+    if (!m_calendarShown) {
+        return;
+    }
+    const QDate today = m_now().date();
+    // Compared with the day built rather than watching for midnight, so a tick
+    // that comes late (a suspended machine) still turns the page.
+    if (extras::Date{today.year(), today.month(), today.day()} != m_calendarDay) {
+        showCalendar();
+        return;
+    }
+    const auto i = static_cast<std::size_t>(m_rotation - 1);
+    m_calRight->setPixmap(m_calendar.TB[i]);
+    m_calRight->setToolTip(m_calendar.Hint[i]);
+    m_rotation = m_rotation >= m_calendar.count ? 2 : m_rotation + 1;
+}
+
+QString MainMenu::digitalClockText() const
+{
+    return m_now().time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void MainMenu::renderClockFace()
+{
+    const int side = std::max(1, m_analogClock.width());
+    m_clockFace = QPixmap(side, side);
+    m_clockFace.fill(Qt::transparent);
+    QPainter p(&m_clockFace);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer(1, 1, side - 2, side - 2);
+    QLinearGradient gold(0, 0, 0, side);
+    gold.setColorAt(0, GoldLight);
+    gold.setColorAt(1, GoldDark);
+    p.setPen(QPen(QColor(60, 20, 0), std::max(1.0, side / 40.0)));
+    p.setBrush(gold);
+    p.drawEllipse(outer);
+    const double rim = side / 12.0;
+    QRadialGradient dial(outer.center(), side / 2.0);
+    dial.setColorAt(0, QColor(24, 92, 52));
+    dial.setColorAt(1, QColor(6, 40, 22));
+    p.setBrush(dial);
+    p.drawEllipse(outer.adjusted(rim, rim, -rim, -rim));
+    p.translate(outer.center());
+    for (int mark = 0; mark < 60; ++mark) {
+        const bool hour = mark % 5 == 0;
+        p.setPen(QPen(hour ? GoldLight : QColor(230, 200, 120, 140),
+                      hour ? std::max(1.5, side / 36.0) : 1.0, Qt::SolidLine, Qt::RoundCap));
+        const double r = side / 2.0 - rim - 2;
+        p.drawLine(QPointF(0, -r), QPointF(0, -r + (hour ? side / 10.0 : side / 24.0)));
+        p.rotate(6);
+    }
+}
+
+void MainMenu::paintClocks(QPainter &p)
+{
+    const QTime now = m_now().time();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(m_analogClock.topLeft(), m_clockFace);
+    p.translate(QRectF(m_analogClock).center());
+    const double r = m_analogClock.width() / 2.0;
+    const auto hand = [&](double degrees, double length, double width, const QColor &colour) {
+        p.save();
+        p.rotate(degrees);
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(0, r * 0.12), QPointF(0, -length));
+        p.restore();
+    };
+    hand((now.hour() % 12 + now.minute() / 60.0) * 30, r * 0.45, std::max(2.0, r / 9), Cream);
+    hand((now.minute() + now.second() / 60.0) * 6, r * 0.68, std::max(1.5, r / 14), Cream);
+    hand(now.second() * 6, r * 0.74, 1.0, QColor(220, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(GoldDark);
+    p.drawEllipse(QPointF(0, 0), r / 14 + 1, r / 14 + 1);
+    p.restore();
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(230, 200, 120, 200), std::max(1, m_scale.S(2))));
+    p.setBrush(QColor(0, 0, 0, 110));
+    p.drawRoundedRect(QRectF(m_digitalClock).adjusted(1, 1, -1, -1), m_scale.S(6), m_scale.S(6));
+    QFont f = menuFont(m_digitalClock.height() * 2 / 3, true);
+    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Courier New")});
+    p.setFont(f);
+    p.setPen(GoldLight);
+    p.drawText(m_digitalClock, Qt::AlignCenter, digitalClockText());
+    p.restore();
 }
 
 void MainMenu::placeSirens()
@@ -441,6 +740,9 @@ void MainMenu::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect r = event->rect();
     p.drawPixmap(r.topLeft(), m_background, r);
+    if (r.intersects(m_analogClock) || r.intersects(m_digitalClock)) {
+        paintClocks(p);
+    }
     if (!r.intersects(m_animation)) {
         return;
     }
@@ -461,6 +763,12 @@ void MainMenu::paintEvent(QPaintEvent *event)
 void MainMenu::tick()
 {
     ++m_frame;
+    const qint64 second = m_now().toSecsSinceEpoch();
+    if (second != m_shownSecond) {
+        m_shownSecond = second;
+        update(m_analogClock);
+        update(m_digitalClock);
+    }
     // Every other tick is drawn: smooth enough for a strip of symbols, half the cost.
     if (m_frame % 2 == 0) {
         update(m_animation);
@@ -475,12 +783,14 @@ void MainMenu::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_timer.start();
+    showCalendar();
 }
 
 void MainMenu::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_timer.stop();
+    m_calTimer->stop();
 }
 
 void MainMenu::contextMenuEvent(QContextMenuEvent *event)

@@ -2,17 +2,24 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "extras/calendar.h"
+#include "resources/store.h"
+#include "shell/calendartiles.h"
 #include "table/layout.h"
 
+#include <QDateTime>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QLabel;
 
 namespace moravel::table {
+
+class ColumnHeader;
 
 // The main menu, painted over the whole client area of the main window: the
 // member rows, the menu buttons and a small animation. Only the animation's
@@ -46,6 +53,25 @@ public:
     // The animation's strip: the only area a tick repaints.
     QRect animationArea() const { return m_animation; }
     bool animating() const { return m_timer.isActive(); }
+
+    // Where the calendar pack is looked for; the calendar is built again.
+    void setPackFolders(const QStringList &folders);
+    // The time the calendar and the clocks show; the system's clock by default.
+    void setClock(std::function<QDateTime()> now);
+    // Show calendar: places the tiles `ImCalL` and `ImCalR`, builds them for today
+    // and starts `TimerCal`; false (tiles hidden, timer stopped) without the pack.
+    bool showCalendar();
+    // `TimerCal` tick: a new day's tiles after midnight, then the next tile on the right.
+    void calendarTick();
+    const TInfoCal &calendar() const { return m_calendar; }
+    bool calendarShown() const { return m_calendarShown; }
+
+    // The two clocks of the menu, in menu coordinates, and what the digital one reads.
+    QRect analogClockArea() const { return m_analogClock; }
+    QRect digitalClockArea() const { return m_digitalClock; }
+    QString digitalClockText() const;
+    // Where each title of the column header is drawn, in menu coordinates.
+    QList<QRect> headerTitleRects() const;
 
     // The news and chat indicators: a siren animates while its flag is set.
     enum Siren { NewsSiren, ChatSiren };
@@ -82,7 +108,10 @@ private:
     QAbstractButton *addButton(const QString &objectName);
     void renderBackground();
     void renderGlyphs();
+    void renderClockFace();
+    void paintClocks(QPainter &p);
     void tick();
+    void placeHeaderColumns();
     void placeSirens();
     void showSirenFrames();
 
@@ -93,10 +122,25 @@ private:
     QTimer m_timer;
     int m_frame = 0;
     int m_columnMode = 1;
-    QLabel *m_header = nullptr;
+    ColumnHeader *m_header = nullptr; // `Panel4`
     std::array<QAbstractButton *, 5> m_rows{};
     std::array<bool, 5> m_empty{true, true, true, true, true};
     QAbstractButton *m_account = nullptr;
+
+    resources::ResourceStore m_store;
+    std::function<QDateTime()> m_now;
+    QLabel *m_calLeft = nullptr;  // `ImCalL`
+    QLabel *m_calRight = nullptr; // `ImCalR`
+    QTimer *m_calTimer = nullptr; // `TimerCal`, a child so it can be found by name
+    TInfoCal m_calendar;
+    bool m_calendarShown = false;
+    extras::Date m_calendarDay;
+    int m_rotation = 2; // the tile `ImCalR` shows next, 2..count
+
+    QRect m_analogClock;
+    QRect m_digitalClock;
+    QPixmap m_clockFace;
+    qint64 m_shownSecond = -1;
     QLabel *m_shelf = nullptr;
     std::array<QLabel *, 2> m_sirens{};
     std::array<bool, 2> m_sirenOn{};

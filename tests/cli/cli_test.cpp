@@ -158,4 +158,86 @@ TEST(CliErrors, BadArguments)
     }
 }
 
+TEST(CliCalendar, OneLinePerDayWithTheTilesOfThatDay)
+{
+    const CliRun r = cli({"calendar", "--from", "2026-04-04", "--to", "2026-04-06"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Palm Sunday (Orthodox Easter a week later) meets Western Easter, in table order.
+    EXPECT_EQ(r.out, "{\"date\":\"2026-04-04\",\"zodiac\":0,\"animal\":6,\"holidays\":[]}\n"
+                     "{\"date\":\"2026-04-05\",\"zodiac\":0,\"animal\":6,\"holidays\":["
+                     "{\"tag\":\"PRA\",\"picture\":\"R_PRAKRES\",\"text\":\"The entry into "
+                     "Jerusalem\",\"anniversary\":0},"
+                     "{\"tag\":\"KAT\",\"picture\":\"R_PASHA00\",\"text\":\"Easter\","
+                     "\"anniversary\":0}]}\n"
+                     "{\"date\":\"2026-04-06\",\"zodiac\":0,\"animal\":6,\"holidays\":[]}\n");
+
+    struct Case {
+        const char *day;
+        int zodiac, animal;
+        const char *texts; // English texts joined by '|'
+        int anniversary;   // of the first holiday
+    };
+    const Case cases[] = {
+        {"2025-05-09", 1, 5, "Victory day in Great Patriotic war", 80},
+        {"2028-09-12", 5, 8, "Programmer`s day", 0},
+        {"2027-09-13", 5, 7, "Programmer`s day", 0},
+        {"2026-01-19", 9, 6, "Martin Luther King Jr. Day|Epiphany", 0},
+        {"2024-12-22", 9, 4, "The day of power branch workers", 0},
+        {"2024-02-29", 11, 4, "", 0},
+    };
+    for (const Case &c : cases) {
+        const CliRun day = cli({"calendar", "--from", c.day, "--to", c.day});
+        ASSERT_EQ(day.exitCode, 0) << c.day;
+        ASSERT_EQ(day.out.count('\n'), 1) << c.day;
+        const QJsonObject o = QJsonDocument::fromJson(day.out).object();
+        EXPECT_EQ(o.value("date").toString(), QLatin1String(c.day));
+        EXPECT_EQ(o.value("zodiac").toInt(-1), c.zodiac) << c.day;
+        EXPECT_EQ(o.value("animal").toInt(-1), c.animal) << c.day;
+        QStringList texts;
+        for (const QJsonValue &h : o.value("holidays").toArray()) {
+            texts << h.toObject().value("text").toString();
+        }
+        EXPECT_EQ(texts.join('|'), QString::fromUtf8(c.texts)) << c.day;
+        if (!texts.isEmpty()) {
+            EXPECT_EQ(o.value("holidays").toArray().at(0).toObject().value("anniversary").toInt(-1),
+                      c.anniversary)
+                << c.day;
+        }
+    }
+
+    // A whole leap year: one line a day, every day in order.
+    const CliRun year = cli({"calendar", "--from", "2028-01-01", "--to", "2028-12-31"});
+    ASSERT_EQ(year.exitCode, 0);
+    const QList<QByteArray> lines = year.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 366);
+    EXPECT_TRUE(lines.at(59).startsWith("{\"date\":\"2028-02-29\""));
+    EXPECT_TRUE(lines.at(365).startsWith("{\"date\":\"2028-12-31\""));
+}
+
+TEST(CliCalendar, BadDatesAndOrderExitWithTwo)
+{
+    struct Case {
+        QStringList args;
+        const char *fault;
+    };
+    const Case cases[] = {
+        {{"calendar"}, "needs --from and --to"},
+        {{"calendar", "--from", "2026-01-01"}, "needs --from and --to"},
+        {{"calendar", "--from", "2025-02-29", "--to", "2025-03-01"}, "not 2025-02-29"},
+        {{"calendar", "--from", "2026-01-01", "--to", "2026-13-01"}, "not 2026-13-01"},
+        {{"calendar", "--from", "2026-1-1", "--to", "2026-01-02"}, "not 2026-1-1"},
+        {{"calendar", "--from", "1500-01-01", "--to", "2026-01-02"}, "not 1500-01-01"},
+        {{"calendar", "--from", "2026-01-01", "--to"}, "--to needs a date"},
+        {{"calendar", "--from", "2026-01-02", "--to", "2026-01-01"}, "on or before --to"},
+        {{"calendar", "--from", "2026-01-01", "--to", "2026-01-02", "--lang", "2"},
+         "unknown option --lang"},
+    };
+    for (const Case &c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(c.fault)) << r.err.toStdString();
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "calendarcmd.h"
 #include "commands.h"
 #include "duel.h"
 #include "lanbots.h"
@@ -29,6 +30,9 @@ constexpr const char *Usage =
     "                                     a LAN player of one seat (--help after the command)\n"
     "       moravel-cli web --url URL OPERATION [NAME=VALUE ...]\n"
     "                                     one operation of the web services (web --help)\n"
+    "       moravel-cli calendar --from YYYY-MM-DD --to YYYY-MM-DD\n"
+    "                                     the calendar tiles of each day, one JSON line a day\n"
+
     "       moravel-cli tour-join --server URL --nick NICK --pw PW [--table T]\n"
     "                                     a bot at a tournament table (tour-join --help)\n"
     "       moravel-cli --help | --version\n";
@@ -99,6 +103,36 @@ int runSim(int argc, char **argv)
     return 0;
 }
 
+int runCalendar(int argc, char **argv)
+{
+    std::optional<moravel::extras::Date> from;
+    std::optional<moravel::extras::Date> to;
+    // Options come in pairs: the name, then the date.
+    for (int i = 2; i < argc; i += 2) {
+        const std::string arg = argv[i];
+        if (arg != "--from" && arg != "--to") {
+            return usageError("unknown option " + arg);
+        }
+        const auto date = i + 1 < argc ? moravel::extras::parseIsoDate(argv[i + 1]) : std::nullopt;
+        if (!date) {
+            return usageError(arg + " needs a date YYYY-MM-DD from " +
+                              std::to_string(moravel::extras::FirstCalendarYear) + "-01-01 to " +
+                              std::to_string(moravel::extras::LastCalendarYear) + "-12-31" +
+                              (i + 1 < argc ? std::string(", not ") + argv[i + 1] : std::string()));
+        }
+        (arg == "--from" ? from : to) = date;
+    }
+    if (!from || !to) {
+        return usageError("calendar needs --from and --to");
+    }
+    if (*to < *from) {
+        return usageError("calendar needs --from on or before --to");
+    }
+    moravel::cli::writeCalendar(std::cout, *from, *to);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,6 +168,9 @@ int main(int argc, char **argv)
     }
     if (command == "web") {
         return moravel::cli::runWeb(argc, argv);
+    }
+    if (command == "calendar") {
+        return runCalendar(argc, argv);
     }
     if (command == "tour-join") {
         return moravel::cli::runTourJoin(argc, argv);
