@@ -15,6 +15,7 @@
 #include "table/tableart.h"
 #include "table/tablecursors.h"
 #endif
+#include "table/tablegif.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -94,6 +95,8 @@ public:
     // Computer cards that came from the strong search and were played.
     int strongCardsPlayed() const { return m_strongCardsPlayed; }
     bool strongSearchPending() const { return m_strongTicket != 0; }
+    // Each deal recorded as an animated GIF while its options say so.
+    TableGif &gifRecording() const { return *m_gif; }
     // The window's pop-up menu; the program adds its own items after "Exit to menu".
     QMenu *popupMenu() const { return m_popup; }
 
@@ -259,6 +262,8 @@ private:
     std::unique_ptr<ai::StrongWorker> m_strong; // none: the classic level
     std::uint64_t m_strongTicket = 0;           // the search whose card is awaited; 0: none
     int m_strongCardsPlayed = 0;
+
+    std::unique_ptr<TableGif> m_gif;
 };
 
 } // namespace moravel::table
