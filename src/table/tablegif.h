@@ -4,8 +4,8 @@
 
 #include <QImage>
 #include <QObject>
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <memory>
 
