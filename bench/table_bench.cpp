@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 // The cost of one frame of a card flight at each window size: restoring the
@@ -42,13 +41,17 @@ struct Table {
     explicit Table(const TForm1::Options &options) : form(match, options) {}
 };
 
-std::unique_ptr<Table> tableAt(int mode, bool flyingCards = false)
+// `gifFolder`: the deal is recorded into it.
+std::unique_ptr<Table> tableAt(int mode, bool flyingCards = false, const QString &gifFolder = {})
 {
     TForm1::Options options;
     options.mode = mode;
     options.flyingCards = flyingCards;
     auto table = std::make_unique<Table>(options);
     TForm1 *form = &table->form;
+    if (!gifFolder.isEmpty()) {
+        form->gifRecording().setOptions({true, 1, 1000, gifFolder});
+    }
     form->show();
     form->startMatch(QStringLiteral("Mr.X"));
     QElapsedTimer clock;
@@ -136,41 +139,27 @@ void frameWhileRecording(benchmark::State &st, int mode, bool recording)
     delete flight;
 }
 
-double mean(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
-
-// A deal at window size `mode` played through with flying cards, the window
-// taken every 100 ms as the recorder takes it, then encoded picture by picture:
-// what one picture costs the UI thread, what encoding costs the worker, and the
-// size of the file.
+// A deal at window size `mode` played through with flying cards and recorded as
+// the game records it: what taking pictures cost the UI thread, what encoding
+// cost the worker, and the size of the file.
 void recordDeal(int mode)
 {
-    const auto table = tableAt(mode, true);
+    QTemporaryDir folder;
+    const auto table = tableAt(mode, true, folder.path());
     TForm1 *form = &table->form;
-    form->setFlySpeed(8);
     const moravel::MatchState &s = form->state();
-    std::vector<QImage> pictures;
-    std::vector<double> captureMs;
+    bool written = false;
+    QObject::connect(&form->gifRecording(), &moravel::table::TableGif::written,
+                     [&written] { written = true; });
     QElapsedTimer clock;
     clock.start();
-    QElapsedTimer sinceCapture;
-    sinceCapture.start();
     const auto dealOver = [&] {
         return s.Turn == moravel::TurnState::DealScored ||
                s.Turn == moravel::TurnState::MatchDecided;
     };
-    while (!dealOver() && clock.elapsed() < 300000) {
+    while (!written && clock.elapsed() < 300000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (sinceCapture.elapsed() >= 100) {
-            sinceCapture.restart();
-            QElapsedTimer one;
-            one.start();
-            pictures.push_back(form->gifRecording().picture());
-            captureMs.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
-        }
-        if (form->presentationBusy()) {
+        if (dealOver() || form->presentationBusy()) {
             continue;
         }
         QAbstractButton *b7 = form->actionButton();
@@ -185,36 +174,19 @@ void recordDeal(int mode)
             }
         }
     }
-    while (form->presentationBusy() && clock.elapsed() < 310000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    pictures.push_back(form->gifRecording().picture()); // the result, as at the deal's end
-
-    moravel::extras::GifEncoder encoder(pictures.front().size());
-    std::vector<double> encodeMs;
-    for (const QImage &picture : pictures) {
-        QElapsedTimer one;
-        one.start();
-        if (encoder.addPicture(picture, 1000)) {
-            encodeMs.push_back(static_cast<double>(one.nsecsElapsed()) / 1e6);
-        }
-    }
-    encoder.setLastDelay(5000);
-    const QByteArray file = encoder.finish();
-    const int frames = encoder.frameCount();
-    std::printf("GIF of a deal at window size %d (%dx%d), %.1f s played: %zu pictures taken, "
-                "%d frames\n",
-                mode, pictures.front().width(), pictures.front().height(),
-                static_cast<double>(clock.elapsed()) / 1000.0, pictures.size(), frames);
-    std::printf("  capture on the UI thread: mean %.2f ms, max %.2f ms\n", mean(captureMs),
-                *std::max_element(captureMs.begin(), captureMs.end()));
-    std::printf("  encode per frame (worker): mean %.2f ms, first (whole window) %.2f ms, "
-                "max %.2f ms, later frames mean %.2f ms\n",
-                mean(encodeMs), encodeMs.front(),
-                *std::max_element(encodeMs.begin(), encodeMs.end()),
-                mean(std::vector<double>(encodeMs.begin() + 1, encodeMs.end())));
-    std::printf("  file %lld bytes, %.0f bytes per frame\n", static_cast<long long>(file.size()),
-                frames ? static_cast<double>(file.size()) / frames : 0.0);
+    const auto &cost = form->gifRecording().captureCost();
+    const auto &file = form->gifRecording().lastWritten();
+    const QSize size = form->size();
+    std::printf("GIF of a deal at window size %d (%dx%d), %.1f s played%s\n", mode, size.width(),
+                size.height(), static_cast<double>(clock.elapsed()) / 1000.0,
+                written && file.ok ? "" : ": NO FILE WRITTEN");
+    std::printf("  UI thread: %d captures, mean %.3f ms, max %.3f ms (the first takes the whole "
+                "window)\n",
+                cost.captures, cost.captures ? cost.totalMs / cost.captures : 0.0, cost.maxMs);
+    std::printf("  worker: %d frames, %d pictures dropped, encode %.2f ms per frame\n", file.frames,
+                file.dropped, file.frames ? file.encodeMs / file.frames : 0.0);
+    std::printf("  file %lld bytes, %.0f bytes per frame\n", static_cast<long long>(file.bytes),
+                file.frames ? static_cast<double>(file.bytes) / file.frames : 0.0);
     std::fflush(stdout);
 }
 

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSaveFile>
+#include <chrono>
 
 namespace moravel::extras {
 
@@ -55,7 +57,11 @@ void GifRecorder::start(int frameDelayMs)
     {
         std::lock_guard lock(m_mutex);
         ++m_generation;
-        m_commands.push_back({Kind::Start, {}, {}, frameDelayMs, 0, m_generation});
+        Command command;
+        command.kind = Kind::Start;
+        command.delayMs = frameDelayMs;
+        command.generation = m_generation;
+        m_commands.push_back(std::move(command));
         m_recording = true;
         m_capReached = false;
         m_dropped = 0;
@@ -65,9 +71,26 @@ void GifRecorder::start(int frameDelayMs)
 
 bool GifRecorder::addPicture(QImage picture)
 {
+    if (picture.isNull()) {
+        return false;
+    }
+    Command command;
+    command.picture = std::move(picture);
+    return queuePicture(std::move(command));
+}
+
+bool GifRecorder::addPatches(std::vector<Patch> patches)
+{
+    Command command;
+    command.patches = std::move(patches);
+    return queuePicture(std::move(command));
+}
+
+bool GifRecorder::queuePicture(Command command)
+{
     {
         std::lock_guard lock(m_mutex);
-        if (!m_recording || m_capReached || picture.isNull()) {
+        if (!m_recording || m_capReached) {
             return false;
         }
         if (m_queuedPictures >= m_limits.queuedPictures) {
@@ -75,7 +98,9 @@ bool GifRecorder::addPicture(QImage picture)
             return false;
         }
         ++m_queuedPictures;
-        m_commands.push_back({Kind::Picture, std::move(picture), {}, 0, 0, m_generation});
+        command.kind = Kind::Picture;
+        command.generation = m_generation;
+        m_commands.push_back(std::move(command));
     }
     m_wake.notify_one();
     return true;
@@ -91,9 +116,17 @@ void GifRecorder::finish(const QString &path, QImage lastPicture)
         // The deal's last picture is never the one the full queue turns away.
         if (!lastPicture.isNull() && !m_capReached) {
             ++m_queuedPictures;
-            m_commands.push_back({Kind::Picture, std::move(lastPicture), {}, 0, 0, m_generation});
+            Command last;
+            last.picture = std::move(lastPicture);
+            last.generation = m_generation;
+            m_commands.push_back(std::move(last));
         }
-        m_commands.push_back({Kind::Finish, {}, path, 0, m_dropped.load(), m_generation});
+        Command command;
+        command.kind = Kind::Finish;
+        command.path = path;
+        command.dropped = m_dropped.load();
+        command.generation = m_generation;
+        m_commands.push_back(std::move(command));
         m_recording = false;
     }
     m_wake.notify_one();
@@ -135,29 +168,25 @@ void GifRecorder::handle(Command &command)
     switch (command.kind) {
     case Kind::Start:
         m_encoder.reset();
+        m_canvas = QImage();
         m_frameDelay = command.delayMs;
+        m_encodeMs = 0;
         return;
-    case Kind::Picture:
-        if (!m_encoder) {
-            m_encoder = std::make_unique<GifEncoder>(command.picture.size(), m_quality);
-        }
-        if (m_encoder->frameCount() < m_limits.maxFrames) {
-            m_encoder->addPicture(command.picture, m_frameDelay);
-        }
-        if (m_encoder->frameCount() >= m_limits.maxFrames) {
-            std::lock_guard lock(m_mutex);
-            // Only for the animation being filled; a newer one may have started.
-            if (command.generation == m_generation) {
-                m_capReached = true;
-            }
-        }
+    case Kind::Picture: {
+        const auto began = std::chrono::steady_clock::now();
+        addToAnimation(command);
+        m_encodeMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                .count();
         return;
+    }
     case Kind::Finish:
         break;
     }
     Written written;
     written.path = freeName(command.path);
     written.dropped = command.dropped;
+    written.encodeMs = m_encodeMs;
     if (m_encoder) {
         m_encoder->setLastDelay(LastFrameDelayMs);
         written.frames = m_encoder->frameCount();
@@ -169,6 +198,7 @@ void GifRecorder::handle(Command &command)
                      out.write(file) == file.size() && out.commit();
         written.bytes = written.ok ? file.size() : 0;
     }
+    m_canvas = QImage();
     WrittenHook hook;
     {
         std::lock_guard lock(m_mutex);
@@ -176,6 +206,35 @@ void GifRecorder::handle(Command &command)
     }
     if (hook) {
         hook(written);
+    }
+}
+
+void GifRecorder::addToAnimation(const Command &command)
+{
+    if (!command.picture.isNull()) {
+        m_canvas = command.picture.convertToFormat(QImage::Format_ARGB32);
+    } else if (!m_canvas.isNull()) {
+        QPainter p(&m_canvas);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const Patch &patch : command.patches) {
+            p.drawImage(patch.at, patch.image);
+        }
+    }
+    if (m_canvas.isNull()) {
+        return; // patches without a picture to draw them on
+    }
+    if (!m_encoder) {
+        m_encoder = std::make_unique<GifEncoder>(m_canvas.size(), m_quality);
+    }
+    if (m_encoder->frameCount() < m_limits.maxFrames) {
+        m_encoder->addPicture(m_canvas, m_frameDelay);
+    }
+    if (m_encoder->frameCount() >= m_limits.maxFrames) {
+        std::lock_guard lock(m_mutex);
+        // Only for the animation being filled; a newer one may have started.
+        if (command.generation == m_generation) {
+            m_capReached = true;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "extras/gifencoder.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace moravel::extras {
 
@@ -23,6 +25,11 @@ namespace moravel::extras {
 // animations already finished are written in the order they were finished.
 class GifRecorder {
 public:
+    // A part of the picture that was drawn again, and where it lies.
+    struct Patch {
+        QPoint at;
+        QImage image;
+    };
     struct Limits {
         int maxFrames = 250;
         int queuedPictures = 6;
@@ -33,6 +40,7 @@ public:
         int frames = 0;
         int dropped = 0; // pictures the full queue turned away
         qint64 bytes = 0;
+        double encodeMs = 0; // the worker's time on the pictures, wall clock
     };
     // Called on the worker thread once a file has been written (or failed to be).
     using WrittenHook = std::function<void(const Written &)>;
@@ -52,6 +60,10 @@ public:
     // False when the picture is turned away: not recording, the frame cap
     // reached, or the queue full.
     bool addPicture(QImage picture);
+    // The picture as the last one handed over with `patches` drawn over it, so
+    // the caller renders only what changed. Turned away like addPicture; then
+    // the caller keeps the patches' areas for its next picture.
+    bool addPatches(std::vector<Patch> patches);
     // Ends the animation: `lastPicture` (when given and the cap allows it)
     // becomes its last frame, the last frame is shown for five seconds, and the
     // file is written to `path`, its folder made when missing; when a file of that
@@ -70,6 +82,7 @@ private:
     struct Command {
         Kind kind = Kind::Picture;
         QImage picture;
+        std::vector<Patch> patches;
         QString path;
         int delayMs = 0;
         int dropped = 0;
@@ -78,6 +91,8 @@ private:
 
     void run();
     void handle(Command &command);
+    void addToAnimation(const Command &command);
+    bool queuePicture(Command command);
 
     const Limits m_limits;
     const GifQuality m_quality;
@@ -98,7 +113,9 @@ private:
 
     // The worker's own: the animation being filled.
     std::unique_ptr<GifEncoder> m_encoder;
+    QImage m_canvas; // the newest picture, patches drawn in
     int m_frameDelay = 0;
+    double m_encodeMs = 0;
 
     std::thread m_worker; // last: started once everything above exists
 };

@@ -10,9 +10,12 @@
 #include "texts/texts.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace moravel::table {
@@ -84,6 +87,7 @@ void TableGif::dealShown()
                     if (--m_filesPending == 0 && m_banner) {
                         m_banner->hide();
                     }
+                    m_lastWritten = w;
                     Q_EMIT written(w.path, w.ok, w.frames, w.dropped);
                 },
                 Qt::QueuedConnection);
@@ -92,9 +96,30 @@ void TableGif::dealShown()
     if (m_banner) {
         m_banner->hide(); // never part of the next deal's pictures
     }
+    // Whatever paints the table's area is watched, the window and every widget on it.
+    m_window->installEventFilter(this);
+    for (QWidget *child : m_window->findChildren<QWidget *>()) {
+        child->installEventFilter(this);
+    }
     m_recorder->start(m_options.frameDelayMs);
+    m_needWhole = true;
+    m_cost = {};
     m_timerGif.start();
     capture();
+}
+
+bool TableGif::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && running()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == m_window) {
+            m_painted += static_cast<QPaintEvent *>(event)->region();
+        } else if (!widget->isWindow() && widget != m_banner) {
+            m_painted += static_cast<QPaintEvent *>(event)->region().translated(
+                widget->mapTo(m_window, QPoint(0, 0)));
+        }
+    }
+    return false;
 }
 
 void TableGif::dealEnded()
@@ -114,8 +139,40 @@ void TableGif::dealLeft()
 void TableGif::capture()
 {
     // Past the cap nothing more is taken, so the window is not even rendered.
-    if (m_recorder && m_recorder->recording() && !m_recorder->capReached()) {
-        m_recorder->addPicture(picture());
+    if (!m_recorder || !m_recorder->recording() || m_recorder->capReached()) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    takePicture();
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    ++m_cost.captures;
+    m_cost.totalMs += ms;
+    m_cost.maxMs = std::max(m_cost.maxMs, ms);
+}
+
+void TableGif::takePicture()
+{
+    if (m_needWhole || m_options.contents == 2) {
+        m_painted = QRegion();
+        m_needWhole = !m_recorder->addPicture(picture());
+        return;
+    }
+    const QRegion painted = m_painted.intersected(m_window->rect());
+    if (painted.isEmpty()) {
+        return;
+    }
+    // Many small pieces cost more to render one by one than their bounding box.
+    const QRegion parts = painted.rectCount() > 16 ? QRegion(painted.boundingRect()) : painted;
+    std::vector<extras::GifRecorder::Patch> patches;
+    for (const QRect &r : parts) {
+        QImage image(r.size(), QImage::Format_RGB32);
+        m_window->render(&image, QPoint(0, 0), QRegion(r));
+        patches.push_back({r.topLeft(), std::move(image)});
+    }
+    // Turned away, the parts stay owed to the next picture.
+    if (m_recorder->addPatches(std::move(patches))) {
+        m_painted = QRegion();
     }
 }
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "extras/gifrecorder.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -10,10 +12,6 @@
 #include <memory>
 
 class QWidget;
-
-namespace moravel::extras {
-class GifRecorder;
-}
 
 namespace moravel::table {
 
@@ -25,8 +23,9 @@ struct GifOptions {
 };
 
 // Records each deal shown in a window as one animated GIF. "TimerGIF" takes a
-// picture of the window every 100 ms, which costs the UI thread one render into
-// an image; everything else happens on the recorder's worker thread.
+// picture of the window every 100 ms: the first whole, then only the parts the
+// window and its children painted since, so the UI thread renders no more than
+// what changed; everything else happens on the recorder's worker thread.
 class TableGif : public QObject {
     Q_OBJECT
 public:
@@ -44,10 +43,23 @@ public:
     void dealLeft();
 
     bool running() const { return m_timerGif.isActive(); }
-    // The picture a capture takes now (the benchmark times it).
+    // The whole picture a capture takes now.
     QImage picture() const;
+
+    struct CaptureCost {
+        int captures = 0;
+        double totalMs = 0;
+        double maxMs = 0;
+    };
+    // What taking pictures has cost the UI thread in this deal's recording.
+    const CaptureCost &captureCost() const { return m_cost; }
+    // The newest file's account, as `written` reported it.
+    const extras::GifRecorder::Written &lastWritten() const { return m_lastWritten; }
     // Null until the first recording.
     extras::GifRecorder *recorder() const { return m_recorder.get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // A file was written (or could not be); `frames` is how many it holds.
@@ -55,6 +67,7 @@ Q_SIGNALS:
 
 private:
     void capture();
+    void takePicture();
     void finish(QImage lastPicture);
 
     void showBanner();
@@ -63,6 +76,10 @@ private:
     QWidget *m_window;
     // "Creating a GIF..." over the table while a finished deal's file is written.
     QPointer<QWidget> m_banner;
+    QRegion m_painted;        // window pixels painted since the last picture handed over
+    bool m_needWhole = false; // the recorder has no picture of this deal yet
+    CaptureCost m_cost;
+    extras::GifRecorder::Written m_lastWritten;
     int m_filesPending = 0;
     GifOptions m_options;
     QTimer m_timerGif;

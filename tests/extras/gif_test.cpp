@@ -312,6 +312,33 @@ TEST_F(GifRecorderTest, StopsAtTheFrameCapAndThenLeavesOutTheLastPicture)
     }
 }
 
+TEST_F(GifRecorderTest, PatchesAreDrawnOverTheLastPicture)
+{
+    GifRecorder recorder;
+    recorder.setWrittenHook(collect());
+    recorder.start(100);
+    EXPECT_TRUE(recorder.addPatches({{QPoint(0, 0), filled(QSize(4, 4), Qt::red)}}));
+    ASSERT_TRUE(recorder.addPicture(step(0)));
+    // The card moves right by 3: the old place's left strip goes back to felt, the
+    // new place's right strip turns white; two patches, one picture.
+    EXPECT_TRUE(recorder.addPatches({{QPoint(2, 5), filled(QSize(3, 11), QColor(20, 110, 40))},
+                                     {QPoint(10, 5), filled(QSize(3, 11), Qt::white)}}));
+    EXPECT_TRUE(recorder.addPatches({})) << "nothing painted: no frame";
+    const QString path = m_dir.filePath(QStringLiteral("patches.gif"));
+    recorder.finish(path);
+    recorder.waitUntilIdle();
+    ASSERT_EQ(written().size(), 1u);
+    EXPECT_EQ(written()[0].frames, 2) << "the patches before the first picture are ignored";
+    const auto frames = identifyGif(QFile::encodeName(path).toStdString());
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1], (GifFrameInfo{80, 60, 11, 11, 2, 5, 500}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<QImage> shown = readFrames(file.readAll());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_LE(maxChannelError(shown[1], step(3)), 2);
+}
+
 TEST_F(GifRecorderTest, ANewAnimationStartsAfresh)
 {
     GifRecorder recorder;

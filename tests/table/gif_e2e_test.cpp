@@ -25,6 +25,36 @@ using testing::TableDriver;
 
 const auto *const Xvfb = ::testing::AddGlobalTestEnvironment(new testing::XvfbEnvironment);
 
+// The picture a player shows last, composed by Qt's GIF reader.
+QImage lastFrame(const QString &path)
+{
+    QImageReader reader(path, "gif");
+    QImage last;
+    for (QImage frame; reader.read(&frame);) {
+        last = frame.convertToFormat(QImage::Format_RGB32);
+    }
+    return last;
+}
+
+// Mean difference per colour channel; 255 for pictures of different sizes.
+double meanError(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull()) {
+        ADD_FAILURE() << "sizes differ";
+        return 255;
+    }
+    double error = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            error += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return error / (3.0 * a.width() * a.height());
+}
+
 class GifRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,44 +129,52 @@ TEST_F(GifRecordingTest, AWholeDealBecomesOneFileEndingOnItsResult)
     EXPECT_GT(partial, static_cast<int>(frames.size()) / 2) << "most frames hold only a change";
 
     // Played back, the file ends on what the window shows now: the deal's result.
-    QImageReader reader(path, "gif");
-    QImage last;
-    for (QImage frame; reader.read(&frame);) {
-        last = frame.convertToFormat(QImage::Format_RGB32);
-    }
     const QImage window = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(last.size(), window.size());
-    double error = 0;
-    for (int y = 0; y < last.height(); ++y) {
-        for (int x = 0; x < last.width(); ++x) {
-            const QRgb p = last.pixel(x, y);
-            const QRgb q = window.pixel(x, y);
-            error += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                     std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    EXPECT_LT(error / (3.0 * last.width() * last.height()), 3.0) << "mean error per channel";
+    EXPECT_LT(meanError(lastFrame(path), window), 3.0);
 }
 
-TEST_F(GifRecordingTest, ALeftDealIsSavedAsFarAsItWasRecordedFromTheScreen)
+TEST_F(GifRecordingTest, ALeftDealIsSavedAsFarAsItWasRecordedFromThePaintedParts)
 {
-    record(2);
+    record(1);
     QSignalSpy written(&m_form->gifRecording(), &TableGif::written);
     m_form->startMatch(QStringLiteral("Mr.X"));
     TableDriver driver(*m_form);
     const MatchState &s = m_form->state();
-    ASSERT_TRUE(driver.playUntil([&] { return s.Phase == 2 && s.HandCount[4] <= 7; }, 60000));
+    // Two tricks in, then the table rests on the person's turn: after that only
+    // the painted parts of the window reach the recorder, and the file's last
+    // frame, built from them, must show the window as it is.
+    ASSERT_TRUE(driver.playUntil([&] { return s.Phase == 2 && s.HandCount[4] <= 7 && s.Turn == 4; },
+                                 60000));
+    ASSERT_TRUE(driver.waitIdle());
+    QTest::qWait(400);
     ASSERT_TRUE(m_form->gifRecording().running());
+    const QImage window = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     m_form->abandonMatch();
     EXPECT_FALSE(m_form->gifRecording().running());
     const QString path = waitForFile(written);
     ASSERT_FALSE(path.isEmpty());
     const std::vector<GifFrameInfo> frames = identifyGif(QFile::encodeName(path).toStdString());
-    ASSERT_GE(frames.size(), 2u);
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(frames.back().delay, 500);
+    EXPECT_LT(meanError(lastFrame(path), window), 3.0);
+}
+
+TEST_F(GifRecordingTest, TheWholeWindowComesFromTheScreen)
+{
+    record(2);
+    QSignalSpy written(&m_form->gifRecording(), &TableGif::written);
+    m_form->startMatch(QStringLiteral("Mr.X"));
+    TableDriver driver(*m_form);
+    ASSERT_TRUE(driver.waitIdle());
+    QTest::qWait(300);
+    m_form->abandonMatch();
+    const QString path = waitForFile(written);
+    ASSERT_FALSE(path.isEmpty());
+    const std::vector<GifFrameInfo> frames = identifyGif(QFile::encodeName(path).toStdString());
+    ASSERT_GE(frames.size(), 1u);
     const QSize outer = m_form->frameGeometry().size();
     EXPECT_EQ(frames.front(), (GifFrameInfo{outer.width(), outer.height(), outer.width(),
-                                            outer.height(), 0, 0, 10}));
-    EXPECT_EQ(frames.back().delay, 500);
+                                            outer.height(), 0, 0, frames.size() > 1 ? 10 : 500}));
 }
 
 TEST_F(GifRecordingTest, NothingIsRecordedWhenSwitchedOff)
