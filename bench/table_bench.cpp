@@ -180,11 +180,12 @@ void recordDeal(int mode)
     std::printf("GIF of a deal at window size %d (%dx%d), %.1f s played%s\n", mode, size.width(),
                 size.height(), static_cast<double>(clock.elapsed()) / 1000.0,
                 written && file.ok ? "" : ": NO FILE WRITTEN");
-    std::printf("  UI thread: %d captures, mean %.3f ms, max %.3f ms (the first takes the whole "
-                "window)\n",
-                cost.captures, cost.captures ? cost.totalMs / cost.captures : 0.0, cost.maxMs);
-    std::printf("  worker: %d frames, %d pictures dropped, encode %.2f ms per frame\n", file.frames,
-                file.dropped, file.frames ? file.encodeMs / file.frames : 0.0);
+    std::printf(
+        "  UI thread: %d captures, CPU mean %.3f ms, max %.3f ms (the first takes the whole "
+        "window)\n",
+        cost.captures, cost.captures ? cost.totalMs / cost.captures : 0.0, cost.maxMs);
+    std::printf("  worker: %d frames, %d pictures dropped, encode CPU %.2f ms per frame\n",
+                file.frames, file.dropped, file.frames ? file.encodeMs / file.frames : 0.0);
     std::printf("  file %lld bytes, %.0f bytes per frame\n", static_cast<long long>(file.bytes),
                 file.frames ? static_cast<double>(file.bytes) / file.frames : 0.0);
     std::fflush(stdout);

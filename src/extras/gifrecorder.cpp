@@ -6,13 +6,21 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
-#include <chrono>
+#include <ctime>
 
 namespace moravel::extras {
 
 namespace {
 
 constexpr int LastFrameDelayMs = 5000;
+
+// The worker's own processor time, which a busy machine does not inflate.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Names are by the second, and two deals can end within one: the later one gets
 // "-2" (then "-3", ...) rather than overwriting the earlier.
@@ -173,11 +181,9 @@ void GifRecorder::handle(Command &command)
         m_encodeMs = 0;
         return;
     case Kind::Picture: {
-        const auto began = std::chrono::steady_clock::now();
+        const double began = threadCpuMs();
         addToAnimation(command);
-        m_encodeMs +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
-                .count();
+        m_encodeMs += threadCpuMs() - began;
         return;
     }
     case Kind::Finish:

@@ -40,7 +40,7 @@ public:
         int frames = 0;
         int dropped = 0; // pictures the full queue turned away
         qint64 bytes = 0;
-        double encodeMs = 0; // the worker's time on the pictures, wall clock
+        double encodeMs = 0; // the worker's processor time on the pictures
     };
     // Called on the worker thread once a file has been written (or failed to be).
     using WrittenHook = std::function<void(const Written &)>;

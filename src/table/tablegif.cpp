@@ -10,13 +10,13 @@
 #include "texts/texts.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace moravel::table {
 
@@ -51,6 +51,14 @@ protected:
 private:
     QImage m_bar;
 };
+
+// Time this thread has run: what a picture costs the UI thread however busy the machine is.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 } // namespace
 
@@ -142,10 +150,9 @@ void TableGif::capture()
     if (!m_recorder || !m_recorder->recording() || m_recorder->capReached()) {
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
+    const double began = threadCpuMs();
     takePicture();
-    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double ms = threadCpuMs() - began;
     ++m_cost.captures;
     m_cost.totalMs += ms;
     m_cost.maxMs = std::max(m_cost.maxMs, ms);

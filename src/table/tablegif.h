@@ -51,7 +51,8 @@ public:
         double totalMs = 0;
         double maxMs = 0;
     };
-    // What taking pictures has cost the UI thread in this deal's recording.
+    // What taking pictures has cost the UI thread in this deal's recording, in
+    // the thread's processor time.
     const CaptureCost &captureCost() const { return m_cost; }
     // The newest file's account, as `written` reported it.
     const extras::GifRecorder::Written &lastWritten() const { return m_lastWritten; }
