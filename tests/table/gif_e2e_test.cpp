@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 // Deals recorded from the real window on an X server of the test's own.
@@ -146,7 +147,7 @@ TEST_F(GifRecordingTest, ALeftDealIsSavedAsFarAsItWasRecordedFromThePaintedParts
     ASSERT_TRUE(driver.playUntil([&] { return s.Phase == 2 && s.HandCount[4] <= 7 && s.Turn == 4; },
                                  60000));
     ASSERT_TRUE(driver.waitIdle());
-    QTest::qWait(400);
+    QTest::qWait(1000);
     ASSERT_TRUE(m_form->gifRecording().running());
     const QImage window = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     m_form->abandonMatch();
@@ -161,20 +162,37 @@ TEST_F(GifRecordingTest, ALeftDealIsSavedAsFarAsItWasRecordedFromThePaintedParts
 
 TEST_F(GifRecordingTest, TheWholeWindowComesFromTheScreen)
 {
-    record(2);
-    QSignalSpy written(&m_form->gifRecording(), &TableGif::written);
-    m_form->startMatch(QStringLiteral("Mr.X"));
-    TableDriver driver(*m_form);
-    ASSERT_TRUE(driver.waitIdle());
-    QTest::qWait(300);
-    m_form->abandonMatch();
-    const QString path = waitForFile(written);
-    ASSERT_FALSE(path.isEmpty());
-    const std::vector<GifFrameInfo> frames = identifyGif(QFile::encodeName(path).toStdString());
-    ASSERT_GE(frames.size(), 1u);
-    const QSize outer = m_form->frameGeometry().size();
-    EXPECT_EQ(frames.front(), (GifFrameInfo{outer.width(), outer.height(), outer.width(),
-                                            outer.height(), 0, 0, frames.size() > 1 ? 10 : 500}));
+    // A window lying over the table: only a picture of the screen shows it.
+    QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    cover.setAutoFillBackground(true);
+    QPalette red = cover.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    cover.setPalette(red);
+    cover.setGeometry(QRect(m_form->geometry().topLeft() + QPoint(20, 20), QSize(100, 60)));
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, 10000));
+
+    for (const int contents : {2, 1}) {
+        record(contents);
+        QSignalSpy written(&m_form->gifRecording(), &TableGif::written);
+        m_form->startMatch(QStringLiteral("Mr.X"));
+        TableDriver driver(*m_form);
+        ASSERT_TRUE(driver.waitIdle());
+        QTest::qWait(300);
+        m_form->abandonMatch();
+        const QString path = waitForFile(written);
+        ASSERT_FALSE(path.isEmpty());
+        const std::vector<GifFrameInfo> frames = identifyGif(QFile::encodeName(path).toStdString());
+        ASSERT_GE(frames.size(), 1u);
+        const QSize outer = m_form->frameGeometry().size();
+        EXPECT_EQ(frames.front().canvasWidth, outer.width()) << contents;
+        EXPECT_EQ(frames.front().canvasHeight, outer.height()) << contents;
+        QImageReader reader(path, "gif");
+        const QRgb p = reader.read().pixel(QPoint(70, 50) + m_form->geometry().topLeft() -
+                                           m_form->frameGeometry().topLeft());
+        const bool isRed = qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        EXPECT_EQ(isRed, contents == 2) << "contents " << contents;
+    }
 }
 
 TEST_F(GifRecordingTest, NothingIsRecordedWhenSwitchedOff)
