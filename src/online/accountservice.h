@@ -27,7 +27,12 @@ public:
     virtual void top10Read(Reply<TopTenList> done) = 0;
     virtual void place(double rating, Reply<int> done) = 0;
     virtual void gameRead(const QString &nick, const QString &pw, Reply<TKyxGame> done) = 0;
+    virtual void gameWrite(const QString &nick, const QString &pw, const TKyxGame &game,
+                           Flag done) = 0;
     virtual void balanceRead(const QString &nick, Reply<int> done) = 0;
+    // Moves `amount` Kyxs from the payer `from` (proved by its password) to `nick`.
+    virtual void balanceAdd(const QString &nick, int amount, const QString &from, const QString &pw,
+                            Flag done) = 0;
     virtual void infoRead(const QString &nick, Reply<TInfo14> done) = 0;
     virtual void infoSave(const QString &nick, const TInfo14 &info, const QString &pw,
                           Flag done) = 0;

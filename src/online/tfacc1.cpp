@@ -5,6 +5,7 @@
 #include "online/accountservice.h"
 #include "online/countrypicker.h"
 #include "online/flags.h"
+#include "online/playrules.h"
 #include "texts/texts.h"
 #include "widgets/dialogkit.h"
 #include "widgets/kyxcardsbutton.h"
@@ -20,9 +21,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -107,6 +110,15 @@ enum Row {
     Male = 174,
     Female = 175,
     EMailLabel = 262,
+    KyxsWord = 230,
+    TransferQuestion = 240,
+    TransferDone = 241,
+    NotEnoughKyxs = 242,
+    EmptyTransfer = 243,
+    NoSuchMember = 244,
+    TransferButton = 248,
+    TransferAmountLabel = 249,
+    TransferNickLabel = 250,
 };
 
 constexpr int ResultRows[9] = {215, 216, 217, 218, 219, 220, 225, 226, 227};
@@ -371,11 +383,154 @@ QWidget *TFAcc1::buildKyxsPage()
     coin->setPixmap(widgets::dialogPicture(QStringLiteral("GKyxs128"), QSize(96, 96)));
     m_balance = new QLabel(page);
     m_balance->setObjectName(QStringLiteral("Balance"));
-    m_balance->setFont(widgets::scaledFont(font(), 1.6, true));
-    auto *layout = new QHBoxLayout(page);
-    layout->addWidget(coin);
-    layout->addWidget(m_balance, 1);
+    m_refreshBalance = new TKyxCardsButton(page);
+    m_refreshBalance->setObjectName(QStringLiteral("BalanceRefresh"));
+    m_refreshBalance->setText(texts::displayText(RefreshInfo));
+    connect(m_refreshBalance, &QPushButton::clicked, this, &TFAcc1::refreshBalance);
+
+    m_amount = new QSpinBox(page);
+    m_amount->setObjectName(QStringLiteral("TransferAmount"));
+    m_amount->setRange(0, 999999999);
+    m_recipient = new QLineEdit(page);
+    m_recipient->setObjectName(QStringLiteral("TransferNick"));
+    m_recipient->setMaxLength(12);
+    m_recipient->setValidator(new AccountCharacters(m_recipient));
+    m_transfer = new TKyxCardsButton(page);
+    m_transfer->setObjectName(QStringLiteral("Transfer"));
+    m_transfer->setText(texts::displayText(TransferButton));
+    connect(m_amount, &QSpinBox::valueChanged, this, &TFAcc1::updateKyxsPage);
+    connect(m_recipient, &QLineEdit::textChanged, this, &TFAcc1::updateKyxsPage);
+    connect(m_transfer, &QPushButton::clicked, this, &TFAcc1::transferKyxs);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(coin);
+    top->addWidget(m_balance, 1);
+    top->addWidget(m_refreshBalance, 0, Qt::AlignBottom);
+    auto *form = new QFormLayout;
+    form->addRow(texts::displayText(TransferAmountLabel), m_amount);
+    form->addRow(texts::displayText(TransferNickLabel), m_recipient);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addLayout(form);
+    layout->addWidget(m_transfer, 0, Qt::AlignRight);
+    layout->addStretch();
     return page;
+}
+
+void TFAcc1::updateKyxsPage()
+{
+    const bool in = m_session.loggedIn();
+    const int balance = m_session.user.R04;
+    m_balance->setText(in ? QString::number(balance) : QString());
+    QFont big = widgets::scaledFont(font(), 1.0, true);
+    big.setPixelSize(balanceFontHeight(balance));
+    m_balance->setFont(big);
+    m_refreshBalance->setEnabled(in && m_busy == 0);
+    const bool fields = in && balance >= 1 && m_busy == 0;
+    m_amount->setEnabled(fields);
+    m_recipient->setEnabled(fields);
+    const QString to = m_recipient->text().trimmed();
+    m_transfer->setEnabled(fields && m_amount->value() >= 1 && !to.isEmpty() &&
+                           to.compare(m_session.user.Nick, Qt::CaseInsensitive) != 0);
+}
+
+bool TFAcc1::confirm(const QString &text)
+{
+    if (m_confirm) {
+        return m_confirm(text);
+    }
+    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void TFAcc1::refreshBalance()
+{
+    if (!m_session.loggedIn()) {
+        return;
+    }
+    QPointer<TFAcc1> self(this);
+    ++m_busy;
+    updateKyxsPage();
+    m_service.balanceRead(m_session.user.Nick, [self](bool ok, int balance) {
+        if (!self) {
+            return;
+        }
+        --self->m_busy;
+        if (ok) {
+            self->m_session.user.R04 = balance;
+        }
+        self->updateKyxsPage();
+    });
+}
+
+void TFAcc1::transferKyxs()
+{
+    if (!m_session.loggedIn() || m_busy > 0) {
+        return;
+    }
+    const int amount = m_amount->value();
+    const QString to = m_recipient->text().trimmed();
+    switch (transferRefusal(amount, m_session.user.R04)) {
+    case TransferRefusal::NotEnough:
+        emit messageRequested(texts::displayText(NotEnoughKyxs));
+        return;
+    case TransferRefusal::Empty:
+        emit messageRequested(texts::displayText(EmptyTransfer));
+        return;
+    case TransferRefusal::None:
+        break;
+    }
+    if (!confirm(texts::displayText(TransferQuestion) + QStringLiteral(" \"") + to +
+                 QStringLiteral("\" ") + QString::number(amount) + u' ' +
+                 texts::displayText(KyxsWord) + u'?')) {
+        return;
+    }
+    QPointer<TFAcc1> self(this);
+    const QString nick = m_session.user.Nick;
+    const QString pw = m_session.user.Pw;
+    const auto finish = [self](const QString &message) {
+        --self->m_busy;
+        self->updateKyxsPage();
+        if (!message.isEmpty()) {
+            emit self->messageRequested(message);
+        }
+    };
+    ++m_busy;
+    updateKyxsPage();
+    m_service.balanceRead(nick, [self, finish, nick, pw, to, amount](bool read, int fresh) {
+        if (!self) {
+            return;
+        }
+        if (!read) {
+            finish(QStringLiteral("No Connect!"));
+            return;
+        }
+        self->m_session.user.R04 = fresh;
+        if (fresh < amount) {
+            finish(texts::displayText(NotEnoughKyxs));
+            return;
+        }
+        // One request moves the Kyxs: the service debits the payer and credits the
+        // recipient together, so no half-done transfer can create or lose any.
+        self->m_service.balanceAdd(to, amount, nick, pw, [self, finish, nick](bool moved) {
+            if (!self) {
+                return;
+            }
+            if (!moved) {
+                finish(texts::displayText(NoSuchMember));
+                return;
+            }
+            self->m_service.balanceRead(nick, [self, finish](bool ok, int balance) {
+                if (!self) {
+                    return;
+                }
+                if (ok) {
+                    self->m_session.user.R04 = balance;
+                }
+                finish(texts::displayText(TransferDone));
+            });
+        });
+    });
 }
 
 QWidget *TFAcc1::buildInfoPage(bool president)
@@ -518,9 +673,7 @@ void TFAcc1::updatePages()
         m_results[i]->setText(show ? values[i] : QString());
     }
     m_topTen->update();
-    m_balance->setText(m_session.loggedIn()
-                           ? QString::number(m_session.user.R04) + QStringLiteral(" Kyxs")
-                           : QString());
+    updateKyxsPage();
 
     const TKyxTop10 &president = m_session.topTen[0];
     const struct {

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QTabWidget;
 
 namespace moravel {
@@ -61,6 +62,16 @@ public:
     Lamp lamp(Field field) const;
     // The values of page 2, rows 1 to 9.
     QStringList resultValues() const;
+    QLabel *balanceLabel() const { return m_balance; }
+    QSpinBox *transferAmount() const { return m_amount; }
+    QLineEdit *transferNick() const { return m_recipient; }
+    TKyxCardsButton *transferButton() const { return m_transfer; }
+    TKyxCardsButton *balanceRefreshButton() const { return m_refreshBalance; }
+    // Yes/No questions go through this so a test can answer them; the default asks.
+    void setConfirm(std::function<bool(const QString &)> confirm)
+    {
+        m_confirm = std::move(confirm);
+    }
 
 public slots:
     void createAccount();
@@ -68,6 +79,8 @@ public slots:
     void saveLogin();
     void deleteLogin();
     void openInfoDialog();
+    void refreshBalance();
+    void transferKyxs();
 
 signals:
     void messageRequested(const QString &text);
@@ -88,6 +101,8 @@ private:
     void readTopTen(std::function<void()> then);
     void readMembers(std::function<void()> then);
     void onInfoLineClicked(TFAcc2::InfoField field);
+    void updateKyxsPage();
+    bool confirm(const QString &text);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     AccountService &m_service;
@@ -118,6 +133,11 @@ private:
     std::array<QLabel *, 9> m_results{};
     TopTenView *m_topTen = nullptr;
     QLabel *m_balance = nullptr;
+    QSpinBox *m_amount = nullptr;
+    QLineEdit *m_recipient = nullptr;
+    TKyxCardsButton *m_transfer = nullptr;
+    TKyxCardsButton *m_refreshBalance = nullptr;
+    std::function<bool(const QString &)> m_confirm;
     std::array<QLabel *, 2> m_photos{};
     std::array<std::array<QLabel *, TFAcc2::InfoFieldCount>, 2> m_infoValues{};
 };

@@ -52,6 +52,18 @@ void WebAccountService::balanceRead(const QString &nick, Reply<int> done)
     m_services.accBalanceRead(nick, unpack(std::move(done)));
 }
 
+void WebAccountService::gameWrite(const QString &nick, const QString &pw, const TKyxGame &game,
+                                  Flag done)
+{
+    m_services.accGameWrite(nick, pw, game, std::move(done));
+}
+
+void WebAccountService::balanceAdd(const QString &nick, int amount, const QString &from,
+                                   const QString &pw, Flag done)
+{
+    m_services.accBalanceAdd(nick, amount, from, pw, std::move(done));
+}
+
 void WebAccountService::infoRead(const QString &nick, Reply<TInfo14> done)
 {
     m_services.accInfoRead(nick, unpack(std::move(done)));

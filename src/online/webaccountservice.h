@@ -21,7 +21,11 @@ public:
     void top10Read(Reply<TopTenList> done) override;
     void place(double rating, Reply<int> done) override;
     void gameRead(const QString &nick, const QString &pw, Reply<TKyxGame> done) override;
+    void gameWrite(const QString &nick, const QString &pw, const TKyxGame &game,
+                   Flag done) override;
     void balanceRead(const QString &nick, Reply<int> done) override;
+    void balanceAdd(const QString &nick, int amount, const QString &from, const QString &pw,
+                    Flag done) override;
     void infoRead(const QString &nick, Reply<TInfo14> done) override;
     void infoSave(const QString &nick, const TInfo14 &info, const QString &pw, Flag done) override;
     void photoGet(const QString &nick, Reply<QByteArray> done) override;

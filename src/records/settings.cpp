@@ -373,7 +373,12 @@ SettingsRead SettingsFile::read(const Settings &defaults)
     m_unreadable = false;
     m_damaged.clear();
     if (!QFileInfo::exists(m_path)) {
-        return {defaults, SettingsReadStatus::Missing, 0};
+        // A new installation has made no report and sent no like yet; with the flags set
+        // it could count no unique start and never like the game.
+        Settings fresh = defaults;
+        fresh.firstReportMade = false;
+        fresh.likeSent = false;
+        return {fresh, SettingsReadStatus::Missing, 0};
     }
     const auto bytes = readWholeFile(m_path);
     if (!bytes) {

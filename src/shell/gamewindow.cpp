@@ -8,19 +8,28 @@
 #include "history/historyfolder.h"
 #include "lan/chatpanelwidget.h"
 #include "lan/lansession.h"
+#include "online/playrules.h"
+#include "online/ratedgames.h"
 #include "online/serviceaddresses.h"
 #include "online/tfacc1.h"
 #include "online/userfile.h"
 #include "online/webaccountservice.h"
 #include "online/webservices.h"
+#include "online/worldwindows.h"
 #include "records/computerlevel.h"
 #include "records/evaluation.h"
+#include "records/fileio.h"
 #include "resources/store.h"
 #include "shell/introview.h"
 #include "shell/mainmenu.h"
+#include "shell/tournamentgame.h"
 #include "table/tform1.h"
 #include "texts/rows.h"
 #include "texts/texts.h"
+#include "tournament/tourlink.h"
+#include "tournament/tourlobbyservice.h"
+#include "tournament/tourtopten.h"
+#include "tournament/webtourservice.h"
 #include "widgets/dialogkit.h"
 
 #include <QAbstractButton>
@@ -77,10 +86,18 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
     connect(m_menu, &MainMenu::memberClicked, this, [this](int k) { memberRowClicked(k); });
     connect(m_menu, &MainMenu::newPlayerClicked, this, [this] { memberRowClicked(6); });
     connect(m_menu, &MainMenu::topTenClicked, this, [this] {
+        if (m_settings.auxDesign4) {
+            openWorldTopTen();
+            return;
+        }
         playSound(QStringLiteral("WOpenFo"));
-        // The world top ten is an online service; the local one stands in for it.
         dialogs::topTen(m_form.get(), club(), clubKind());
     });
+    connect(m_menu, &MainMenu::statisticsClicked, this, [this] { openStatistics(); });
+    connect(m_menu, &MainMenu::chatClicked, this, [this] { openChat(); });
+    connect(m_menu, &MainMenu::newsClicked, this, [this] { openNews(); });
+    m_pollTimer.setInterval(10000);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { pollNewsAndChat(); });
     connect(m_menu, &MainMenu::historyClicked, this, [this] {
         playSound(QStringLiteral("WOpenFo"));
         dialogs::history(m_form.get(), m_options.folder.file(QStringLiteral("History")));
@@ -89,15 +106,25 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
     connect(m_menu, &MainMenu::modeClicked, this, [this] { toggleColumnMode(); });
     connect(m_menu, &MainMenu::exitClicked, m_form.get(), &QWidget::close);
     connect(m_menu, &MainMenu::accountClicked, this, [this] { openAccount(); });
+    connect(m_menu, &MainMenu::tournamentClicked, this, [this] { openTournament(); });
     connect(m_menu, &MainMenu::popupRequested, this,
             [this](QPoint at) { m_form->popupMenu()->popup(at); });
 
     connect(m_form.get(), &TForm1::matchFinished, this, [this] {
+        if (m_form->state().Tournament) {
+            return; // the game count is not shown after a tournament match
+        }
         // After the queue step that announced it, so the table is idle meanwhile.
         QMetaObject::invokeMethod(
             this, [this] { showGameCount(); }, Qt::QueuedConnection);
     });
-    connect(m_form.get(), &TForm1::leaveRequested, this, [this] { recordAndReturn(); });
+    connect(m_form.get(), &TForm1::leaveRequested, this, [this] {
+        if (m_tournament && m_tournament->playing()) {
+            leaveTournamentTable();
+            return;
+        }
+        recordAndReturn();
+    });
     connect(m_form.get(), &TForm1::quitRequested, this, [this] { leaveMatch(); });
     connect(m_form.get(), &TForm1::helpRequested, this, [this](int topic) { openHelp(topic); });
 
@@ -112,8 +139,17 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 
 GameWindow::~GameWindow()
 {
+    // The tournament's link and lobby talk to the services and drive the match.
+    m_tournament.reset();
+    m_tourService.reset();
     // The dialog talks to the services, which go before the session they fill.
     delete m_accountDialog.data();
+    delete m_worldDialog.data();
+    delete m_submitDialog.data();
+    delete m_statDialog.data();
+    delete m_chatWindow.data();
+    m_pollTimer.stop();
+    m_rated.reset();
     m_accountService.reset();
     m_web.reset();
     // The sessions drive the match, which goes last.
@@ -197,9 +233,30 @@ void GameWindow::startOnline()
     m_web = std::make_unique<online::WebServices>(online::loadServiceAddresses(
         m_options.folder.path(), m_settings.topTenAddress, m_settings.statsAddress));
     m_accountService = std::make_unique<online::WebAccountService>(*m_web);
+    m_passport.passport = {m_settings.nickname, m_settings.city, m_settings.country,
+                           m_settings.gender};
+    m_passport.keep = [this](const online::Passport &passport) {
+        keepPassport(passport);
+    };
+    m_chatState.filePath = online::chatFilePath(m_options.folder);
+    m_chatState.load();
+    online::RatedGames::Hooks hooks;
+    hooks.sound = [this](const QString &name) {
+        playSound(name);
+    };
+    hooks.ask = [this](const QString &text) {
+        return confirm(text);
+    };
+    hooks.message = [this](const QString &text) {
+        message(text);
+    };
+    m_rated = std::make_unique<online::RatedGames>(*m_accountService, *m_web, m_account,
+                                                   std::move(hooks));
     showAccount();
+    reportStart();
     // Both run on the event loop: without a server the game starts as it always did.
-    m_web->lookUpDirectory([this](bool, const online::DirectoryFlags &) {
+    m_web->lookUpDirectory([this](bool, const online::DirectoryFlags &flags) {
+        m_directory = flags;
         online::autoLogin(
             *m_accountService, online::UserFile(online::userFilePath(m_options.folder)), m_account,
             [this](bool loggedIn) {
@@ -235,6 +292,8 @@ void GameWindow::showAccount()
                                                            QSize(80, 100))
                                   : QPixmap::fromImage(photo));
     m_menu->accountImage()->setToolTip(m_account.loggedIn() ? m_account.user.Nick : QString());
+    m_menu->setRatedMark(m_account.state == online::AccountSession::State::RatedNext ||
+                         m_account.ratedGameInProgress);
     if (m_display == DisplayState::Menu) {
         redrawRows();
     }
@@ -268,6 +327,88 @@ void GameWindow::openAccount()
     // Window-modal without a nested loop: the menu waits, replies keep arriving.
     dialog->open();
     dialog->readAll();
+}
+
+void GameWindow::openTournament()
+{
+    if (m_display != DisplayState::Menu) {
+        return;
+    }
+    playSound(QStringLiteral("WOpenFo"));
+    if (!m_account.loggedIn()) {
+        tournamentMessage(QStringLiteral("Moravel"), texts::displayText(1044));
+        return;
+    }
+    if (!m_tourService) {
+        m_tourService = tournament::makeWebTourService(*m_web);
+    }
+    if (!m_tournament) {
+        TournamentGame::Hooks hooks;
+        hooks.sound = [this](const QString &name) {
+            playSound(name);
+        };
+        hooks.message = [this](const QString &title, const QString &text) {
+            tournamentMessage(title, text);
+        };
+        hooks.enterTable = [this] {
+            enterTournamentTable();
+        };
+        hooks.photo = [this](const QString &nick,
+                             std::function<void(std::optional<QByteArray>)> done) {
+            m_web->accPhotoGet(nick, [done = std::move(done)](const online::Parsed<QByteArray> &r) {
+                done(r.ok ? std::optional<QByteArray>(r.value) : std::nullopt);
+            });
+        };
+        m_tournament = std::make_unique<TournamentGame>(
+            *m_form, *m_match, *m_tourService, m_options.folder.file(QStringLiteral("History")),
+            std::move(hooks));
+    }
+    tournament::SeatRecord own;
+    own.nick = m_account.user.Nick;
+    own.country = m_account.user.Country2.isEmpty() ? QStringLiteral("X") : m_account.user.Country2;
+    own.city = m_account.user.City.isEmpty() ? QStringLiteral("X") : m_account.user.City;
+    own.sex = m_account.user.Sex;
+    m_tournament->openLobby(own,
+                            tournament::readAdministrator(m_options.folder.file(
+                                QLatin1String(tournament::AdministratorFileName))),
+                            QString());
+}
+
+void GameWindow::enterTournamentTable()
+{
+    m_source = static_cast<int>(PlayerSource::Tournament);
+    m_player = {};
+    m_menu->hide();
+    setDisplay(DisplayState::Table);
+    layoutOverlays();
+    m_form->setFocus();
+}
+
+void GameWindow::leaveTournamentTable()
+{
+    const MatchState &state = m_form->state();
+    if (state.MatchOver) {
+        const history::HistoryFolder history(m_options.folder.file(QStringLiteral("History")));
+        QDir().mkpath(history.folder());
+        if (!history.append({history::historyEntryFor(state, state.Rating)}).ok) {
+            QMessageBox::warning(m_form.get(), QStringLiteral("Moravel"),
+                                 QStringLiteral("Cann`t save history!"));
+        }
+    }
+    m_tournament->leaveTable();
+    m_form->abandonMatch();
+    showMainMenu();
+    // After a tournament game the lobby opens again.
+    openTournament();
+}
+
+void GameWindow::tournamentMessage(const QString &title, const QString &text)
+{
+    if (m_tournamentMessage) {
+        m_tournamentMessage(title, text);
+    } else {
+        QMessageBox::information(m_form.get(), title, text);
+    }
 }
 
 void GameWindow::buildPopup()
@@ -308,7 +449,7 @@ void GameWindow::buildPopup()
                                               "partnerships.\nGPL-3.0-or-later."));
     });
     add("MRadio", 1016);
-    add("MChat", 178);
+    connect(add("MChat", 178), &QAction::triggered, this, [this] { openChat(); });
 }
 
 QAction *GameWindow::popupAction(const QString &objectName) const
@@ -346,6 +487,9 @@ void GameWindow::layoutOverlays()
         m_intro->setGeometry(0, 0, client.width(), client.height());
     }
     placeChatPanel();
+    if (m_tournament) {
+        m_tournament->layout();
+    }
 }
 
 void GameWindow::applySettingsToWindow()
@@ -411,6 +555,14 @@ void GameWindow::showMainMenu()
     setDisplay(DisplayState::Menu);
     if (m_settings.musicOn) {
         startMusic();
+    }
+    showIndicators();
+    if (m_web) {
+        if (!m_pollTimer.isActive()) {
+            m_pollTimer.start();
+        }
+        checkNews();
+        checkChat(false);
     }
 }
 
@@ -480,7 +632,7 @@ void GameWindow::memberRowClicked(int source)
     }
     if (source == records::MemberCount && m_account.loggedIn() && !m_settings.multiplayer) {
         // The account's place: its record lives on the server, not in the club.
-        openAccount();
+        openAccountBeforePlay();
         return;
     }
     playSound(QStringLiteral("WOpenFo"));
@@ -637,6 +789,7 @@ void GameWindow::recordAndReturn()
     }
     const records::MatchEvaluation evaluation =
         records::evaluateMatch(records::outcomeOf(state, m_player));
+    reportMatch(state);
 
     const history::HistoryFolder history(m_options.folder.file(QStringLiteral("History")));
     QDir().mkpath(history.folder());
@@ -662,9 +815,17 @@ void GameWindow::recordAndReturn()
             m_form.get(), records::endOfCycleView(kind, result.topTenPlace, result.cycleScore),
             m_settings.animations, [this](const QString &name) { playSound(name); });
     }
+    const bool offer = evaluation.openWorldSubmission && !state.Network && !state.Tournament;
+    const bool rated = state.Source == PlayerSource::OnlineAccount;
+    const MatchState finished = state;
     endNetworkGame();
     m_form->abandonMatch();
     showMainMenu();
+    if (rated) {
+        settleRatedGame(finished);
+    } else if (offer) {
+        offerCycleResult(result.cycleScore);
+    }
 }
 
 void GameWindow::leaveMatch()
@@ -678,9 +839,20 @@ void GameWindow::leaveMatch()
         return;
     }
     removePlayerOfMatch();
+    if (m_form->state().Source == PlayerSource::OnlineAccount) {
+        // The booking stays on the service; the next rated game is chosen anew.
+        m_account.ratedGameInProgress = false;
+        if (m_account.state == online::AccountSession::State::RatedNext) {
+            m_account.state = online::AccountSession::State::LoggedIn;
+        }
+    }
     endNetworkGame();
+    if (m_tournament && m_tournament->playing()) {
+        m_tournament->leaveTable();
+    }
     m_form->abandonMatch();
     showMainMenu();
+    showAccount();
 }
 
 void GameWindow::removePlayerOfMatch()
@@ -729,6 +901,9 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         if (inMatch) {
             removePlayerOfMatch();
             endNetworkGame();
+            if (m_tournament && m_tournament->playing()) {
+                m_tournament->leaveTable();
+            }
             m_form->abandonMatch();
         }
     }
@@ -863,6 +1038,297 @@ void GameWindow::openHelp(int topic) const
     if (!file.isEmpty()) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     }
+}
+
+void GameWindow::message(const QString &text)
+{
+    if (m_accountMessage) {
+        m_accountMessage(text);
+    } else {
+        QMessageBox::information(m_form.get(), QStringLiteral("Moravel"), text);
+    }
+}
+
+void GameWindow::keepPassport(const online::Passport &passport)
+{
+    m_settings.nickname = passport.name;
+    m_settings.city = passport.city;
+    m_settings.country = passport.country;
+    m_settings.gender = passport.sex;
+    writeSettings();
+}
+
+void GameWindow::openAccountBeforePlay()
+{
+    if (m_display != DisplayState::Menu || m_accountDialog || !m_accountService) {
+        return;
+    }
+    m_account.ratingCheckAllowed = true;
+    openAccount();
+    online::TFAcc1 *dialog = m_accountDialog.data();
+    if (!dialog) {
+        m_account.ratingCheckAllowed = false;
+        return;
+    }
+    connect(dialog, &QDialog::finished, this, [this] {
+        m_account.ratingCheckAllowed = false;
+        if (m_account.state != online::AccountSession::State::RatedNext) {
+            return;
+        }
+        m_rated->start([this](bool booked) {
+            showAccount();
+            if (booked && m_display == DisplayState::Menu) {
+                startAccountMatch();
+            }
+        });
+    });
+}
+
+void GameWindow::startAccountMatch()
+{
+    const online::TKyxGame &game = m_account.game;
+    m_player = records::PlayerRecord{};
+    m_player.nameField = records::toCp1251(m_account.user.Nick.leftJustified(records::NameWidth))
+                             .left(records::NameWidth);
+    m_player.matchesPlayed = game.KonL;
+    m_player.cycleScore = game.Score;
+    m_player.rating = game.Rating;
+    m_source = static_cast<int>(PlayerSource::OnlineAccount);
+    m_menu->hide();
+    setDisplay(DisplayState::Table);
+    MatchStart start;
+    start.playerName = m_account.user.Nick.toStdString();
+    start.matchNumber = game.KonL + 1;
+    start.scoreBefore = game.Score;
+    start.rating = game.Rating;
+    applyComputerLevel();
+    m_form->startMatch(start, PlayerSource::OnlineAccount);
+    m_form->setFocus();
+}
+
+void GameWindow::settleRatedGame(const MatchState &state)
+{
+    m_ratedSettled = false;
+    if (!m_rated || !m_account.ratedGameInProgress) {
+        m_ratedSettled = true;
+        return;
+    }
+    const int result = state.MatchResult;
+    const int cycleScore = state.ScoreAfter;
+    const bool cycleGame = !state.Network && !state.Tournament;
+    m_rated->settle(result, cycleScore, [this, cycleScore, cycleGame](bool settled) {
+        showAccount();
+        if (!settled || !cycleGame || m_account.game.KonL != 0) {
+            m_ratedSettled = true;
+            return;
+        }
+        m_rated->cycleReward(cycleScore, [this, cycleScore](int place, int reward) {
+            m_accountCycle = {place, reward};
+            m_ratedSettled = true;
+            showAccount();
+            if (place < 0) {
+                return;
+            }
+            dialogs::endOfCycle(
+                m_form.get(),
+                records::endOfCycleView(records::GameKind::Account, place, cycleScore, reward),
+                m_settings.animations, [this](const QString &name) { playSound(name); });
+        });
+    });
+}
+
+void GameWindow::reportStart()
+{
+    if (m_computerClub) {
+        if (const auto bytes = records::readWholeFile(m_computerClub->path());
+            bytes && records::ClubData::fromBytes(*bytes).distributionTag() == "idd") {
+            return;
+        }
+    }
+    if (!m_settings.firstReportMade) {
+        m_web->statStart(online::GameId, 1, 1, [this](bool ok) {
+            m_settings.firstReportMade = ok;
+            if (ok) {
+                writeSettings();
+            }
+        });
+    } else {
+        m_web->statStart(online::GameId, 1, 0, [](bool) {});
+    }
+}
+
+void GameWindow::reportMatch(const MatchState &state)
+{
+    if (!m_web) {
+        return;
+    }
+    online::MatchReport report;
+    using Kind = online::MatchReport::Kind;
+    report.kind = state.Tournament ? Kind::Tournament
+                  : state.Network  ? (state.NetRole == 1 ? Kind::NetworkHost : Kind::NetworkJoined)
+                                   : Kind::Computer;
+    report.matchResult = state.MatchResult;
+    report.matchNumber = state.MatchNumber;
+    report.tournamentFirstPlace = state.TourPlace == 1;
+    m_web->statResult(online::GameId, online::matchReportValues(report), [](bool) {});
+}
+
+QList<records::TopTenRow> GameWindow::localTopTen(int category) const
+{
+    records::ClubFile &file = category == 7 ? *m_networkClub : *m_computerClub;
+    const auto entries = file.topTen();
+    if (!entries) {
+        return {};
+    }
+    return records::topTenView(
+               category == 7 ? records::ClubKind::Network : records::ClubKind::Computer, *entries)
+        .rows;
+}
+
+void GameWindow::openWorldTopTen()
+{
+    playSound(QStringLiteral("WOpenFo"));
+    if (m_display != DisplayState::Menu || !m_web || m_worldDialog) {
+        return;
+    }
+    if (m_directory.topTenPaused) {
+        message(texts::displayText(154));
+        return;
+    }
+    auto *dialog = new online::TFormServerRead(
+        *m_web, m_passport, m_account.loggedIn() ? m_account.user.Nick : QString(),
+        m_account.loggedIn() ? m_account.user.City : QString(),
+        [this](int category) { return localTopTen(category); }, m_form.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_worldDialog = dialog;
+    dialog->open();
+}
+
+void GameWindow::offerCycleResult(int score)
+{
+    if (!m_web || m_submitDialog) {
+        return;
+    }
+    auto *dialog = new online::TFormServerWrite(*m_web, m_passport, score, m_form.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &online::TFormServerWrite::messageRequested, this,
+            [this](const QString &text) { message(text); });
+    m_submitDialog = dialog;
+    dialog->open();
+}
+
+void GameWindow::openStatistics()
+{
+    playSound(QStringLiteral("WOpenFo"));
+    if (m_display != DisplayState::Menu || !m_web || m_statDialog) {
+        return;
+    }
+    auto *dialog = new online::TFStat(
+        *m_web, m_passport, m_settings.likeSent, [this] { writeSettings(); }, m_form.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_statDialog = dialog;
+    dialog->open();
+}
+
+void GameWindow::openChat()
+{
+    playSound(QStringLiteral("WOpenFo"));
+    if (!m_web || m_chatWindow) {
+        return;
+    }
+    if (m_directory.chatPaused) {
+        message(texts::displayText(155));
+        return;
+    }
+    m_chatState.save();
+    showIndicators();
+    auto *chat = new online::TFormChat(*m_web, m_passport, m_chatState, QStringLiteral("Moravel"),
+                                       m_form.get());
+    chat->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chat, &online::TFormChat::messageRequested, this,
+            [this](const QString &text) { message(text); });
+    connect(chat, &QDialog::finished, this, [this] {
+        m_chatState.newChat = false;
+        showIndicators();
+    });
+    m_chatWindow = chat;
+    chat->open();
+}
+
+void GameWindow::openNews()
+{
+    online::writeNewsFile(online::newsFilePath(m_options.folder), m_newsPage);
+    playSound(QStringLiteral("WOpenFo"));
+    if (m_web && !m_web->addresses().news.isEmpty()) {
+        const QUrl url(m_web->addresses().news);
+        if (m_openUrl) {
+            m_openUrl(url);
+        } else {
+            QDesktopServices::openUrl(url);
+        }
+    }
+    m_newsFlag = false;
+    showIndicators();
+}
+
+void GameWindow::showIndicators()
+{
+    m_menu->setSirenFlag(MainMenu::NewsSiren, m_newsFlag);
+    m_menu->setSirenFlag(MainMenu::ChatSiren, m_chatState.newChat);
+}
+
+void GameWindow::pollNewsAndChat()
+{
+    ++m_pollTicks;
+    if (m_pollTicks % 3 == 0 && !m_newsFlag && m_display == DisplayState::Menu) {
+        checkNews();
+    }
+    if (m_pollTicks % 90 == 0 && !m_chatState.newChat) {
+        checkChat(true);
+    }
+}
+
+void GameWindow::checkNews()
+{
+    if (!m_web) {
+        return;
+    }
+    const int seen = online::readNewsFile(online::newsFilePath(m_options.folder));
+    QPointer<MainMenu> menu(m_menu);
+    m_web->newsNumber([this, seen, menu](const online::Parsed<int> &page) {
+        if (!menu) {
+            return;
+        }
+        m_newsPage = page.ok ? page.value : 0;
+        m_newsFlag = seen < m_newsPage;
+        showIndicators();
+    });
+}
+
+void GameWindow::checkChat(bool fromTimer)
+{
+    if (!m_web) {
+        return;
+    }
+    m_chatState.load();
+    QPointer<MainMenu> menu(m_menu);
+    m_web->wtRead(online::ChatGameId, [this, fromTimer,
+                                       menu](const online::Parsed<online::RecordList> &read) {
+        if (!menu) {
+            return;
+        }
+        const int newest = read.ok && !read.value[0].isEmpty() ? read.value[0].Score : 0;
+        m_chatState.newestShown = newest;
+        const bool fresh = m_chatState.lastSeen < newest;
+        m_chatState.newChat = fresh;
+        showIndicators();
+        if (fresh && fromTimer) {
+            playSound(QStringLiteral("WToMenK"));
+            if (m_display == DisplayState::Table && m_chatState.openOnNew && !m_chatWindow) {
+                openChat();
+            }
+        }
+    });
 }
 
 } // namespace moravel::table

@@ -4,6 +4,8 @@
 
 #include "lan/networksetup.h"
 #include "online/accountsession.h"
+#include "online/chatwindow.h"
+#include "online/serviceaddresses.h"
 #include "records/clubfile.h"
 #include "records/programfolder.h"
 #include "records/settings.h"
@@ -15,6 +17,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,14 +36,23 @@ enum class LanFailure;
 } // namespace moravel::lan
 
 namespace moravel::online {
+class RatedGames;
 class TFAcc1;
+class TFStat;
+class TFormServerRead;
+class TFormServerWrite;
 class WebAccountService;
 class WebServices;
 } // namespace moravel::online
 
+namespace moravel::tournament {
+class TourLobbyService;
+}
+
 namespace moravel::table {
 
 class TForm1;
+class TournamentGame;
 
 // The program around the game: the main window with its intro, main menu and
 // table, the settings and the club in the program folder, and the way a match is
@@ -85,6 +97,15 @@ public:
     void toggleColumnMode();
     // The account dialog over the run's account session.
     void openAccount();
+    // The tournament icon: the lobby for the signed-in account, else text #1044.
+    void openTournament();
+    // The tournament's lobby and game, once opened; nullptr before.
+    TournamentGame *tournament() const { return m_tournament.get(); }
+    // Messages of the tournament (title, text); the default shows them in a box.
+    void setTournamentMessage(std::function<void(const QString &, const QString &)> show)
+    {
+        m_tournamentMessage = std::move(show);
+    }
 
     // The signed-in online account; the web services behind it.
     const online::AccountSession &account() const { return m_account; }
@@ -93,6 +114,31 @@ public:
     online::TFAcc1 *accountDialog() const;
     // True once the start-up's directory look-up and automatic login have finished.
     bool onlineStartDone() const { return m_onlineStartDone; }
+    // The world top ten, the statistics and the chat. Each opens window-modally and is
+    // reachable while open, for the tests.
+    void openWorldTopTen();
+    void openStatistics();
+    void openChat();
+    void openNews();
+    // After a completed cycle against the computer: the submit dialog with the score.
+    void offerCycleResult(int score);
+    online::TFormServerRead *worldTopTenDialog() const { return m_worldDialog.data(); }
+    online::TFormServerWrite *submitDialog() const { return m_submitDialog.data(); }
+    online::TFStat *statisticsDialog() const { return m_statDialog.data(); }
+    online::TFormChat *chatWindow() const { return m_chatWindow.data(); }
+    const online::ChatState &chatState() const { return m_chatState; }
+    bool newsFlagged() const { return m_newsFlag; }
+    // The 10-second timer's step, and the two checks it runs.
+    void pollNewsAndChat();
+    void checkNews();
+    void checkChat(bool fromTimer);
+    // The news page is opened through this; the default hands it to the desktop.
+    void setOpenUrl(std::function<void(const QUrl &)> open) { m_openUrl = std::move(open); }
+    // The end of the last rated game's settling (and cycle entry) has been reached.
+    bool ratedSettled() const { return m_ratedSettled; }
+    // The last cycle result of the account: the world place and the reward.
+    std::pair<int, int> accountCycleResult() const { return m_accountCycle; }
+
     // Messages of the account dialogs; the default shows them in a box.
     void setAccountMessage(std::function<void(const QString &)> show)
     {
@@ -116,6 +162,9 @@ public:
     // The network game in progress; nullptr otherwise.
     lan::LanSession *networkSession() const { return m_session.get(); }
     lan::ChatPanelWidget *chatPanel() const;
+    // The help page in the interface's language from the first help folder that has
+    // it; empty when none does.
+    QString helpFile(const QString &page) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -130,7 +179,6 @@ private:
     void openHelp(int topic) const;
     void removePlayerOfMatch();
     bool confirm(const QString &text);
-    QString helpFile(const QString &page) const;
     void setDisplay(DisplayState state);
     bool writeSettings();
     // The level in the computer players' own file, for the match about to start.
@@ -145,6 +193,19 @@ private:
     // Row 5 and the account button for the account state.
     void showAccount();
     void onOptionsChange(const records::Settings &now, dialogs::OptionsChange change);
+    void openAccountBeforePlay();
+    void startAccountMatch();
+    void reportStart();
+    void reportMatch(const MatchState &state);
+    void settleRatedGame(const MatchState &state);
+    void showIndicators();
+    void keepPassport(const online::Passport &passport);
+    void message(const QString &text);
+    QList<records::TopTenRow> localTopTen(int category) const;
+    void enterTournamentTable();
+    // "Exit to menu" after a tournament game: the history entry, the menu, the lobby again.
+    void leaveTournamentTable();
+    void tournamentMessage(const QString &title, const QString &text);
 
     Options m_options;
     records::Settings m_settings;
@@ -176,7 +237,25 @@ private:
     std::unique_ptr<online::WebAccountService> m_accountService;
     QPointer<online::TFAcc1> m_accountDialog;
     bool m_onlineStartDone = false;
+    online::DirectoryFlags m_directory;
+    online::PassportHolder m_passport;
+    online::ChatState m_chatState;
+    QTimer m_pollTimer;
+    int m_pollTicks = 0;
+    int m_newsPage = 0;
+    bool m_newsFlag = false;
+    bool m_ratedSettled = false;
+    std::pair<int, int> m_accountCycle{-1, 0};
+    std::unique_ptr<online::RatedGames> m_rated;
+    QPointer<online::TFormServerRead> m_worldDialog;
+    QPointer<online::TFormServerWrite> m_submitDialog;
+    QPointer<online::TFStat> m_statDialog;
+    QPointer<online::TFormChat> m_chatWindow;
+    std::function<void(const QUrl &)> m_openUrl;
     std::function<void(const QString &)> m_accountMessage;
+    std::unique_ptr<tournament::TourLobbyService> m_tourService;
+    std::unique_ptr<TournamentGame> m_tournament;
+    std::function<void(const QString &, const QString &)> m_tournamentMessage;
 };
 
 } // namespace moravel::table

@@ -5,6 +5,7 @@
 #include "table/tablebutton.h"
 #include "texts/rows.h"
 #include "texts/texts.h"
+#include "widgets/dialogkit.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -33,6 +34,33 @@ QFont menuFont(int pixelSize, bool bold = false)
 // The suits that march along the strip under the title.
 const QString SuitGlyphs[4] = {QStringLiteral("\u2665"), QStringLiteral("\u2666"),
                                QStringLiteral("\u2663"), QStringLiteral("\u2660")};
+
+// The tournament's icon: a cup over a table of four.
+QPixmap tournamentIcon(int side)
+{
+    QPixmap icon(side, side);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = side / 16.0;
+    QLinearGradient gold(0, 0, 0, side);
+    gold.setColorAt(0, QColor(255, 236, 150));
+    gold.setColorAt(1, QColor(200, 140, 30));
+    p.setPen(QPen(QColor(90, 50, 0), std::max(1.0, u / 2)));
+    p.setBrush(gold);
+    QPainterPath cup;
+    cup.moveTo(4 * u, 2 * u);
+    cup.lineTo(12 * u, 2 * u);
+    cup.cubicTo(12 * u, 8 * u, 10 * u, 9 * u, 8 * u, 9 * u);
+    cup.cubicTo(6 * u, 9 * u, 4 * u, 8 * u, 4 * u, 2 * u);
+    p.drawPath(cup);
+    p.drawRect(QRectF(7 * u, 9 * u, 2 * u, 3 * u));
+    p.drawRoundedRect(QRectF(5 * u, 12 * u, 6 * u, 2 * u), u / 2, u / 2);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(2 * u, 3 * u, 3 * u, 3 * u), 90 * 16, 180 * 16);
+    p.drawArc(QRectF(11 * u, 3 * u, 3 * u, 3 * u), 270 * 16, 180 * 16);
+    return icon;
+}
 
 } // namespace
 
@@ -76,6 +104,45 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
     m_account = account;
     connect(account, &QAbstractButton::clicked, this, &MainMenu::accountClicked);
 
+    m_shelf = new QLabel(this);
+    m_shelf->setObjectName(QStringLiteral("Shelf"));
+    m_shelf->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto picture = [this](const char *name, const char *resource, const QString &hint) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(hint);
+        b->setProperty("picture", QLatin1String(resource));
+        return b;
+    };
+    connect(picture("ImageNews", "GNews072", QStringLiteral("Kyx News!")),
+            &QAbstractButton::clicked, this, &MainMenu::newsClicked);
+    connect(picture("ImageChat", "GChat072", QStringLiteral("Kyx Chat!")),
+            &QAbstractButton::clicked, this, &MainMenu::chatClicked);
+    connect(picture("ImageStat", "", texts::displayText(182)), &QAbstractButton::clicked, this,
+            &MainMenu::statisticsClicked);
+    for (int k = 0; k < 2; ++k) {
+        auto *siren = new QLabel(this);
+        siren->setObjectName(k == NewsSiren ? QStringLiteral("SirenNews")
+                                            : QStringLiteral("SirenChat"));
+        siren->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_sirens[static_cast<std::size_t>(k)] = siren;
+    }
+    m_ratedMark = new QLabel(this);
+    m_ratedMark->setObjectName(QStringLiteral("RatedMark"));
+    m_ratedMark->setToolTip(texts::displayText(208));
+    m_ratedMark->hide();
+    auto *tournament = new QToolButton(this);
+    tournament->setObjectName(QStringLiteral("ImageTour"));
+    tournament->setFocusPolicy(Qt::NoFocus);
+    tournament->setAutoRaise(true);
+    tournament->setCursor(Qt::PointingHandCursor);
+    tournament->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tournament = tournament;
+    connect(tournament, &QAbstractButton::clicked, this, &MainMenu::tournamentClicked);
+
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &MainMenu::tick);
     retranslate();
@@ -108,6 +175,9 @@ void MainMenu::retranslate()
     button(QStringLiteral("BMode"))->setText(texts::displayText(texts::Row::Mode));
     button(QStringLiteral("Button11"))->setText(texts::displayText(texts::Row::Exit));
     m_header->setText(columnHeader(m_columnMode));
+    m_tournament->setText(texts::displayText(1051));
+    m_tournament->setToolTip(QStringLiteral("<b>") + texts::displayText(1051).toHtmlEscaped() +
+                             QStringLiteral("</b><br>") + texts::displayText(1046).toHtmlEscaped());
 }
 
 QString MainMenu::columnHeader(int mode)
@@ -180,10 +250,136 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     // Beside the club frame, the photo's 4:5 shape.
     m_account->setGeometry(x(620), y(300), x(80), y(100));
     m_account->setIconSize(m_account->size() - QSize(4, 4));
+    // Opposite the account's photo, under the top ten and history buttons.
+    m_tournament->setGeometry(x(40), y(300), x(100), y(100));
+    m_tournament->setIconSize(QSize(x(64), y(64)));
+    m_tournament->setIcon(QIcon(tournamentIcon(std::max(16, x(64)))));
+    QFont tourFont = menuFont(scale.S(11), true);
+    m_tournament->setFont(tourFont);
+    m_tournament->setStyleSheet(QStringLiteral("color: #fff6c8;"));
     m_animation = QRect(x(180), y(150), x(400), scale.S(34));
+    m_ratedMark->setGeometry(x(180) + x(400) + scale.S(4), top + 4 * h, h, h);
+    m_ratedMark->setPixmap(widgets::dialogPicture(QStringLiteral("StarG0"), QSize(h, h)));
+    placeSirens();
     renderGlyphs();
     renderBackground();
     update();
+}
+
+void MainMenu::placeSirens()
+{
+    const Scale &scale = m_scale;
+    const int icon = scale.S(48);
+    const int siren = scale.S(24);
+    const bool shelf = scale.s >= 1.6;
+    QAbstractButton *news = button(QStringLiteral("ImageNews"));
+    QAbstractButton *chat = button(QStringLiteral("ImageChat"));
+    QAbstractButton *stat = button(QStringLiteral("ImageStat"));
+    const auto x = [&](double v) {
+        return roundHalfAway(v * scale.sx);
+    };
+    const auto y = [&](double v) {
+        return roundHalfAway(v * scale.sy);
+    };
+    QRect newsRect, chatRect;
+    if (shelf) {
+        // The shelf under the title carries both icons with their sirens on top.
+        const QRect board(0, scale.S(71), scale.S(150), scale.S(80));
+        m_shelf->setGeometry(board);
+        m_shelf->setPixmap(widgets::dialogPicture(QStringLiteral("GPolkaNw"), board.size()));
+        m_shelf->show();
+        m_shelf->lower();
+        newsRect = QRect(board.left() + scale.S(10), board.top() + scale.S(10), icon, icon);
+        chatRect = QRect(newsRect.right() + scale.S(20), newsRect.top(), icon, icon);
+        m_sirens[NewsSiren]->setGeometry(newsRect.right() - siren / 2, newsRect.top() - siren / 2,
+                                         siren, siren + siren / 3);
+        m_sirens[ChatSiren]->setGeometry(chatRect.right() - siren / 2, chatRect.top() - siren / 2,
+                                         siren, siren + siren / 3);
+    } else {
+        // Small windows: beside the menu buttons on the left.
+        m_shelf->hide();
+        newsRect = QRect(x(40), y(300), icon, icon);
+        chatRect = QRect(x(40) + icon + scale.S(6), y(300), icon, icon);
+        m_sirens[NewsSiren]->setGeometry(newsRect.left(), newsRect.bottom() + scale.S(2), siren,
+                                         siren + siren / 3);
+        m_sirens[ChatSiren]->setGeometry(chatRect.left(), chatRect.bottom() + scale.S(2), siren,
+                                         siren + siren / 3);
+    }
+    news->setGeometry(newsRect);
+    chat->setGeometry(chatRect);
+    stat->setGeometry(x(620), y(410), icon, icon);
+    for (QAbstractButton *b : {news, chat}) {
+        auto *tool = static_cast<QToolButton *>(b);
+        tool->setIconSize(b->size() - QSize(4, 4));
+        tool->setIcon(QIcon(
+            widgets::dialogPicture(b->property("picture").toString(), b->size() - QSize(4, 4))));
+    }
+    // The statistics picture: a small bar chart on a card.
+    QPixmap chart(stat->size() - QSize(4, 4));
+    chart.fill(Qt::transparent);
+    {
+        QPainter p(&chart);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(chart.rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(QColor(0x3a, 0x2a, 0x10), 1.5));
+        p.setBrush(QColor(0xfb, 0xf3, 0xd8));
+        p.drawRoundedRect(card, card.width() / 8, card.width() / 8);
+        const double bar = card.width() / 6;
+        const double heights[3] = {0.35, 0.7, 0.5};
+        const QColor colours[3] = {QColor(0xd8, 0x1e, 0x1e), QColor(0x1e, 0x5a, 0xd8),
+                                   QColor(0x1e, 0x9a, 0x40)};
+        for (int i = 0; i < 3; ++i) {
+            const double h = (card.height() - 2 * bar) * heights[i];
+            p.fillRect(QRectF(card.left() + bar * (1 + 1.5 * i), card.bottom() - bar - h, bar, h),
+                       colours[i]);
+        }
+    }
+    auto *statTool = static_cast<QToolButton *>(stat);
+    statTool->setIconSize(chart.size());
+    statTool->setIcon(QIcon(chart));
+    showSirenFrames();
+}
+
+void MainMenu::showSirenFrames()
+{
+    const bool shelf = m_scale.s >= 1.6;
+    for (int k = 0; k < 2; ++k) {
+        QLabel *siren = m_sirens[static_cast<std::size_t>(k)];
+        const bool on = m_sirenOn[static_cast<std::size_t>(k)];
+        QPixmap frame = widgets::dialogPicture(k == NewsSiren ? QStringLiteral("GSirenaB")
+                                                              : QStringLiteral("GSirenaR"),
+                                               siren->size());
+        if (on && m_sirenFrame % 2 == 1) {
+            // The flash: the lamp lit white over its colour.
+            QPainter p(&frame);
+            p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            p.fillRect(frame.rect(), QColor(255, 255, 255, 150));
+        }
+        siren->setPixmap(frame);
+        siren->setVisible(on || shelf);
+        siren->raise();
+    }
+}
+
+void MainMenu::setSirenFlag(Siren siren, bool on)
+{
+    m_sirenOn[siren] = on;
+    showSirenFrames();
+}
+
+bool MainMenu::sirenAnimating(Siren siren) const
+{
+    return m_sirenOn[siren] && m_timer.isActive() && !m_sirens[siren]->isHidden();
+}
+
+void MainMenu::setRatedMark(bool rated)
+{
+    m_ratedMark->setVisible(rated);
+}
+
+bool MainMenu::ratedMarkShown() const
+{
+    return !m_ratedMark->isHidden();
 }
 
 void MainMenu::renderBackground()
@@ -268,6 +464,10 @@ void MainMenu::tick()
     // Every other tick is drawn: smooth enough for a strip of symbols, half the cost.
     if (m_frame % 2 == 0) {
         update(m_animation);
+    }
+    if (m_frame % 15 == 0 && (m_sirenOn[NewsSiren] || m_sirenOn[ChatSiren])) {
+        ++m_sirenFrame;
+        showSirenFrames();
     }
 }
 

@@ -38,12 +38,24 @@ public:
     // The account image ("ImageAcc"): the signed-in member's photo or the empty face.
     QAbstractButton *accountImage() const { return m_account; }
     void setAccountPicture(const QPixmap &picture);
+    // The tournament icon ("ImageTour"): opens the tournament lobby.
+    QAbstractButton *tournamentImage() const { return m_tournament; }
     bool rowEmpty(int k) const { return m_empty[static_cast<std::size_t>(k - 1)]; }
     // The font rows are measured in (height 11), for the shortening rule.
     QFont rowMeasureFont() const;
     // The animation's strip: the only area a tick repaints.
     QRect animationArea() const { return m_animation; }
     bool animating() const { return m_timer.isActive(); }
+
+    // The news and chat indicators: a siren animates while its flag is set.
+    enum Siren { NewsSiren, ChatSiren };
+    void setSirenFlag(Siren siren, bool on);
+    bool sirenFlag(Siren siren) const { return m_sirenOn[siren]; }
+    bool sirenAnimating(Siren siren) const;
+    QLabel *sirenLabel(Siren siren) const { return m_sirens[siren]; }
+    // The mark of a rated next game beside the account's row.
+    void setRatedMark(bool rated);
+    bool ratedMarkShown() const;
 
 Q_SIGNALS:
     void memberClicked(int k);
@@ -54,6 +66,10 @@ Q_SIGNALS:
     void modeClicked();
     void exitClicked();
     void accountClicked();
+    void newsClicked();
+    void chatClicked();
+    void statisticsClicked();
+    void tournamentClicked();
     void popupRequested(QPoint globalPos);
 
 protected:
@@ -67,6 +83,8 @@ private:
     void renderBackground();
     void renderGlyphs();
     void tick();
+    void placeSirens();
+    void showSirenFrames();
 
     Scale m_scale;
     QPixmap m_background;
@@ -79,6 +97,12 @@ private:
     std::array<QAbstractButton *, 5> m_rows{};
     std::array<bool, 5> m_empty{true, true, true, true, true};
     QAbstractButton *m_account = nullptr;
+    QLabel *m_shelf = nullptr;
+    std::array<QLabel *, 2> m_sirens{};
+    std::array<bool, 2> m_sirenOn{};
+    int m_sirenFrame = 0;
+    QLabel *m_ratedMark = nullptr;
+    QAbstractButton *m_tournament = nullptr;
 };
 
 } // namespace moravel::table

@@ -118,6 +118,9 @@ public:
     // A network game about to be set up: the player's record and the window's
     // "Leading shows all trumps" go to the match that the link will drive.
     void prepareNetworkMatch(PlayerSource source);
+    // A linked game ended outside the deal flow (the link lost, another player left
+    // or ran out of time, the own clock ran out): no more play, only "Exit to menu".
+    void endLinkedGame();
     // The seat names changed outside the match's flow (a peer joined).
     void seatNamesChanged() { namePlatesChanged(); }
     // The hidden display of every hand, face up.

@@ -24,6 +24,8 @@ public:
     TKyxGame game;
     int createResult = 0;
     int placeResult = 3;
+    int balance = 0;             // the own balance
+    bool refuseTransfer = false; // an unknown recipient
 
     void answerAll()
     {
@@ -68,9 +70,30 @@ public:
         later(QStringLiteral("gameRead"),
               [this, done] { done(!failing, failing ? TKyxGame{} : game); });
     }
+    void gameWrite(const QString &, const QString &, const TKyxGame &written, Flag done) override
+    {
+        later(QStringLiteral("gameWrite"), [this, written, done] {
+            if (!failing) {
+                game = written;
+            }
+            done(!failing);
+        });
+    }
     void balanceRead(const QString &, Reply<int> done) override
     {
-        later(QStringLiteral("balanceRead"), [this, done] { done(!failing, 0); });
+        later(QStringLiteral("balanceRead"),
+              [this, done] { done(!failing, failing ? 0 : balance); });
+    }
+    void balanceAdd(const QString &nick, int amount, const QString &, const QString &,
+                    Flag done) override
+    {
+        later(QStringLiteral("balanceAdd %1 %2").arg(nick).arg(amount), [this, amount, done] {
+            const bool ok = !failing && !refuseTransfer;
+            if (ok) {
+                balance -= amount;
+            }
+            done(ok);
+        });
     }
     void infoRead(const QString &nick, Reply<TInfo14> done) override
     {

@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -290,6 +292,117 @@ TEST(InfoLineAction, CopyOrOpenOnlyWebAddresses)
         const InfoLineAction action = infoLineAction(c.field, QString::fromUtf8(c.value));
         EXPECT_EQ(action.kind, c.kind) << c.value;
     }
+}
+
+class KyxsPageTest : public TFAcc1Test {
+protected:
+    void logInWith(int balance)
+    {
+        m_session.state = AccountSession::State::LoggedIn;
+        m_session.user.Nick = QStringLiteral("Bob");
+        m_session.user.Pw = QStringLiteral("secret");
+        m_session.user.R04 = balance;
+        m_service.balance = balance;
+        open();
+        m_dialog->setConfirm([this](const QString &q) {
+            questions << q;
+            return answer;
+        });
+    }
+    void transfer(int amount, const QString &to)
+    {
+        m_dialog->transferAmount()->setValue(amount);
+        m_dialog->transferNick()->setText(to);
+        m_dialog->transferKyxs();
+        m_service.answerAll();
+    }
+    QStringList questions;
+    bool answer = true;
+};
+
+TEST_F(KyxsPageTest, TransferIsOneMoveFromThePayerThenTheBalanceReadBack)
+{
+    logInWith(30);
+    ASSERT_TRUE(m_dialog->transferAmount()->isEnabled());
+    m_dialog->transferAmount()->setValue(12);
+    m_dialog->transferNick()->setText(QStringLiteral("Ann"));
+    EXPECT_TRUE(m_dialog->transferButton()->isEnabled());
+    m_dialog->transferKyxs();
+    m_service.answerAll();
+    EXPECT_EQ(questions, QStringList{QStringLiteral(
+                             "Do you really want to transfer to a club member \"Ann\" 12 Kyxs?")});
+    EXPECT_EQ(m_service.calls,
+              (QStringList{QStringLiteral("balanceRead"), QStringLiteral("balanceAdd Ann 12"),
+                           QStringLiteral("balanceRead")}));
+    EXPECT_EQ(m_session.user.R04, 18) << "read back from the service";
+    EXPECT_EQ(m_dialog->balanceLabel()->text(), QStringLiteral("18"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("Transfer is successful!"));
+}
+
+TEST_F(KyxsPageTest, RefusedTransfersSendNothingOrMoveNothing)
+{
+    const struct {
+        const char *name;
+        int balance, amount;
+        const char *to;
+        bool unknownNick, noAnswer;
+        QStringList calls;
+        const char *message;
+    } cases[] = {
+        {"empty", 5, 0, "Ann", false, false, {}, "I can not make an empty transfer!"},
+        {"more than the balance",
+         5,
+         6,
+         "Ann",
+         false,
+         false,
+         {},
+         "You do not have enough Kyxs to transfer!"},
+        {"declined", 5, 3, "Ann", false, true, {}, nullptr},
+        {"unknown nick",
+         5,
+         3,
+         "Nobody",
+         true,
+         false,
+         {QStringLiteral("balanceRead"), QStringLiteral("balanceAdd Nobody 3")},
+         "There is no club member with that nick!"},
+    };
+    for (const auto &c : cases) {
+        m_service.calls.clear();
+        m_service.refuseTransfer = c.unknownNick;
+        answer = !c.noAnswer;
+        logInWith(c.balance);
+        const qsizetype before = m_messages->count();
+        transfer(c.amount, QLatin1String(c.to));
+        EXPECT_EQ(m_service.calls, c.calls) << c.name;
+        EXPECT_EQ(m_service.balance, c.balance) << c.name;
+        EXPECT_EQ(m_session.user.R04, c.balance) << c.name;
+        if (c.message) {
+            ASSERT_GT(m_messages->count(), before) << c.name;
+            EXPECT_EQ(lastMessage(), QLatin1String(c.message)) << c.name;
+        } else {
+            EXPECT_EQ(m_messages->count(), before) << c.name;
+        }
+    }
+}
+
+TEST_F(KyxsPageTest, FieldsFollowTheBalanceAndTheNick)
+{
+    logInWith(0);
+    EXPECT_FALSE(m_dialog->transferAmount()->isEnabled()) << "nothing to transfer";
+    EXPECT_EQ(m_dialog->balanceLabel()->font().pixelSize(), 48);
+    logInWith(100000);
+    EXPECT_EQ(m_dialog->balanceLabel()->font().pixelSize(), 28);
+    m_dialog->transferAmount()->setValue(5);
+    m_dialog->transferNick()->setText(QStringLiteral("bob"));
+    EXPECT_FALSE(m_dialog->transferButton()->isEnabled()) << "not to oneself";
+    m_dialog->transferNick()->setText(QString());
+    EXPECT_FALSE(m_dialog->transferButton()->isEnabled());
+    m_dialog->transferNick()->setText(QStringLiteral("Ann"));
+    EXPECT_TRUE(m_dialog->transferButton()->isEnabled());
+    m_dialog->transferAmount()->setValue(0);
+    EXPECT_FALSE(m_dialog->transferButton()->isEnabled());
 }
 
 } // namespace

@@ -569,6 +569,27 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndIsCreatedOnWrite)
     EXPECT_TRUE(SettingsFile(path()).read().settings == customSettings());
 }
 
+TEST_F(SettingsFileTest, OnlyANewFileStartsWithoutReportAndLike)
+{
+    SettingsFile file(path());
+    const Settings fresh = file.read().settings;
+    EXPECT_FALSE(fresh.firstReportMade) << "a new installation counts its unique start";
+    EXPECT_FALSE(fresh.likeSent) << "and may like the game";
+    Settings expected;
+    expected.firstReportMade = expected.likeSent = false;
+    EXPECT_TRUE(fresh == expected) << "everything else at its default";
+
+    // An existing file keeps its flags, set or clear.
+    for (const bool flags : {true, false}) {
+        Settings kept = customSettings();
+        kept.firstReportMade = kept.likeSent = flags;
+        ASSERT_EQ(file.write(kept), SettingsFile::WriteResult::Written);
+        const Settings read = SettingsFile(path()).read().settings;
+        EXPECT_EQ(read.firstReportMade, flags);
+        EXPECT_EQ(read.likeSent, flags);
+    }
+}
+
 TEST_F(SettingsFileTest, DamagedFileIsKeptAsBackupBeforeItIsReplaced)
 {
     QList<QByteArray> lines = crlfLines(readData("records/settings-custom.ini"));

@@ -30,7 +30,8 @@ constexpr const char *Usage =
     "       moravel-cli web --url URL OPERATION [NAME=VALUE ...]\n"
     "                                     one operation of the web services (web --help)\n"
     "       moravel-cli tour-join --server URL --nick NICK --pw PW [--table T]\n"
-    "                                     a bot at a tournament table (tour-join --help)\n";
+    "                                     a bot at a tournament table (tour-join --help)\n"
+    "       moravel-cli --help | --version\n";
 
 int usageError(const std::string &why)
 {
@@ -139,6 +140,10 @@ int main(int argc, char **argv)
     }
     if (command == "--help" || command == "-h") {
         std::cout << Usage;
+        return 0;
+    }
+    if (command == "--version" || command == "-v") {
+        std::cout << "moravel-cli " MORAVEL_VERSION "\n";
         return 0;
     }
     return usageError(command.empty() ? "no command given" : "unknown command " + command);

@@ -1,0 +1,368 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "online/addresscipher.h"
+#include "online/chatwindow.h"
+#include "online/playrules.h"
+#include "online/serviceaddresses.h"
+#include "online/tfacc1.h"
+#include "online/webservices.h"
+#include "online/worldwindows.h"
+#include "records/programfolder.h"
+#include "server/harness.h"
+#include "shell/gamewindow.h"
+#include "table/tabledriver.h"
+#include "table/tform1.h"
+#include "table/xvfbenvironment.h"
+#include "texts/texts.h"
+#include "widgets/kyxcardsbutton.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace moravel::table {
+namespace {
+
+const auto *const Xvfb = ::testing::AddGlobalTestEnvironment(new testing::XvfbEnvironment);
+
+// The game's own address file, every service on `port` of loopback.
+bool pointServicesAt(const QString &folder, quint16 port)
+{
+    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    addresses.account = online::encipherAddress(base + QStringLiteral("/acc"));
+    addresses.topTen = base + QStringLiteral("/wt");
+    addresses.statistics = base + QStringLiteral("/stat");
+    addresses.directory = base + QStringLiteral("/dir");
+    addresses.photos = base + QStringLiteral("/photos/");
+    addresses.news = base + QStringLiteral("/news");
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QLatin1String(online::AddressFileName)));
+    return file.open(QIODevice::WriteOnly) && file.write(online::writeAddressFile(addresses)) > 0;
+}
+
+void openToMenu(GameWindow &game)
+{
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&game.window(), 10000));
+    IntroView *intro = game.intro();
+    ASSERT_NE(intro, nullptr);
+    QTest::mouseClick(intro, Qt::LeftButton);
+    ASSERT_EQ(game.displayState(), DisplayState::Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.onlineStartDone(); }, 20000));
+}
+
+void screenshot(QWidget &widget, const QString &name)
+{
+    QTest::qWait(150);
+    const QString path = QDir::temp().filePath(name);
+    widget.grab().save(path);
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+template <typename T> T waitFor(std::function<void(std::function<void(const T &)>)> call)
+{
+    std::optional<T> got;
+    call([&](const T &value) { got = value; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 15000));
+    return got.value_or(T{});
+}
+
+class WorldEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        texts::setLanguage(texts::English);
+        ASSERT_TRUE(dir.isValid() && data.isValid());
+        ASSERT_TRUE(server.start({QStringLiteral("--data"), data.path()})) << server.log().data();
+        folder = dir.filePath(QStringLiteral("Moravel"));
+        ASSERT_TRUE(pointServicesAt(folder, server.port()));
+    }
+
+    online::RecordList readTable(GameWindow &game, int gid)
+    {
+        const auto read = waitFor<online::Parsed<online::RecordList>>(
+            [&](auto done) { game.webServices().wtRead(gid, done); });
+        EXPECT_TRUE(read.ok);
+        return read.value;
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir data;
+    servertest::ServerProcess server;
+    QString folder;
+};
+
+TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSiren)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 3});
+    QStringList messages;
+    game.setAccountMessage([&](const QString &text) { messages << text; });
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("KyxChatKyx.ini"))))
+        << "the chat file is created beside the program folder";
+
+    game.openChat();
+    online::TFormChat *chat = game.chatWindow();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->board().read; }, 15000));
+    EXPECT_TRUE(chat->board().ok);
+    ASSERT_TRUE(chat->input()->isEnabled()) << "the default passport is valid";
+    QTest::keyClicks(chat->input(), QStringLiteral("Hello world! $cost#1"));
+    QTest::keyClick(chat->input(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->input()->text().isEmpty(); }, 15000))
+        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return chat->board().ok && !chat->board().lines[0].isEmpty(); }, 15000));
+    const online::TKyxRecord shown = chat->board().lines[0];
+    EXPECT_EQ(shown.R10, QStringLiteral("Hello_world!__cost_1"));
+    EXPECT_EQ(online::chatShownText(shown.R10), QStringLiteral("Hello world!  cost 1"));
+    EXPECT_FALSE(chat->input()->isEnabled()) << "until the timer opens it again";
+    chat->resize(700, 640);
+    screenshot(*chat, QStringLiteral("moravel-chat.png"));
+
+    // Read back from the service as another client sees it.
+    const online::RecordList lines = readTable(game, online::ChatGameId);
+    EXPECT_EQ(lines[0].Score, 1);
+    EXPECT_EQ(lines[0].Nick, QStringLiteral("Incognito"));
+    EXPECT_EQ(lines[0].City, QStringLiteral("Moscow"));
+    EXPECT_EQ(lines[0].R10, QStringLiteral("Hello_world!__cost_1"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d_\\d\\d\\.\\d\\d\\.\\d{4}_Moravel$"))
+            .match(lines[0].R09)
+            .hasMatch())
+        << lines[0].R09.toStdString();
+    EXPECT_TRUE(lines[1].isEmpty());
+
+    // With the newest at the bottom, line 1 is drawn in slot 10.
+    chat->bottomBox()->setChecked(true);
+    EXPECT_EQ(chat->slotOfLine(1), 10);
+    EXPECT_FALSE(chat->bottomBox()->isEnabled());
+    chat->timerStep();
+    EXPECT_TRUE(chat->bottomBox()->isEnabled());
+    EXPECT_TRUE(chat->input()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->board().ok; }, 15000));
+    screenshot(*chat, QStringLiteral("moravel-chat-bottom.png"));
+    chat->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.chatWindow() == nullptr; }, 5000));
+    EXPECT_EQ(game.chatState().lastSeen, 1);
+    EXPECT_EQ(online::readChatFile(dir.filePath(QStringLiteral("KyxChatKyx.ini"))),
+              (online::ChatFile{1, true, false}));
+
+    // Someone else writes: the timer's check raises the chat siren.
+    game.checkChat(true);
+    QTest::qWait(500);
+    EXPECT_FALSE(game.chatState().newChat) << "nothing newer than what was seen";
+    online::TKyxRecord other;
+    other.Nick = QStringLiteral("Ann");
+    other.City = QStringLiteral("Riga");
+    other.Country = QStringLiteral("1-001");
+    other.Score = 2;
+    other.R07 = QStringLiteral("W");
+    other.R09 = QStringLiteral("10:00_01.01.2026_Moravel");
+    other.R10 = QStringLiteral("Hi");
+    const auto written = waitFor<online::Parsed<int>>(
+        [&](auto done) { game.webServices().wtWrite(online::ChatGameId, other, done); });
+    ASSERT_TRUE(written.ok);
+    game.checkChat(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.chatState().newChat; }, 15000));
+    EXPECT_TRUE(game.menu().sirenFlag(MainMenu::ChatSiren));
+    EXPECT_TRUE(game.menu().sirenAnimating(MainMenu::ChatSiren));
+    EXPECT_FALSE(game.menu().sirenFlag(MainMenu::NewsSiren));
+    game.window().close();
+}
+
+TEST_F(WorldEndToEnd, ANewsItemRaisesTheNewsSirenUntilTheNewsAreOpened)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 4});
+    QList<QUrl> opened;
+    game.setOpenUrl([&](const QUrl &url) { opened << url; });
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    game.checkNews();
+    QTest::qWait(1000);
+    EXPECT_FALSE(game.newsFlagged()) << "no news yet";
+
+    const auto [code, out] = servertest::runServerCommand(
+        {QStringLiteral("news"), QStringLiteral("--data"), data.path(), QStringLiteral("add"),
+         QStringLiteral("Tournament on Sunday")});
+    ASSERT_EQ(code, 0) << out.constData();
+    game.checkNews();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.newsFlagged(); }, 15000));
+    EXPECT_TRUE(game.menu().sirenAnimating(MainMenu::NewsSiren));
+    screenshot(game.window(), QStringLiteral("moravel-menu-news.png"));
+
+    QTest::mouseClick(game.menu().button(QStringLiteral("ImageNews")), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].path(), QStringLiteral("/news"));
+    EXPECT_FALSE(game.newsFlagged());
+    EXPECT_FALSE(game.menu().sirenFlag(MainMenu::NewsSiren));
+    EXPECT_EQ(online::readNewsFile(dir.filePath(QStringLiteral("KyxNewsKyx.ini"))), 1);
+    game.checkNews();
+    QTest::qWait(1000);
+    EXPECT_FALSE(game.newsFlagged()) << "the number read is the number seen";
+    game.window().close();
+}
+
+TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 5});
+    QStringList messages;
+    game.setAccountMessage([&](const QString &text) { messages << text; });
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+
+    game.offerCycleResult(321);
+    online::TFormServerWrite *submit = game.submitDialog();
+    ASSERT_NE(submit, nullptr);
+    // "Incognito" still: the passport opens by itself; a name is typed there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return submit->passportDialog() != nullptr; }, 5000));
+    online::TFormServerInfo *passport = submit->passportDialog();
+    auto *name = passport->findChild<QLineEdit *>(QStringLiteral("EditName"));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("Tester"));
+    passport->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return submit->passportDialog() == nullptr; }, 5000));
+    ASSERT_TRUE(submit->sendButton()->isEnabled());
+    QTest::mouseClick(submit->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return submit->sent(); }, 15000))
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(submit->place(), 1);
+    EXPECT_FALSE(submit->sendButton()->isEnabled()) << "one send per offer";
+    screenshot(*submit, QStringLiteral("moravel-world-submit.png"));
+    EXPECT_EQ(game.settings().nickname, QStringLiteral("Tester")) << "the passport is kept";
+    submit->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.submitDialog() == nullptr; }, 5000));
+
+    online::TFormServerRead::setCategory(6);
+    game.openWorldTopTen();
+    online::TFormServerRead *viewer = game.worldTopTenDialog();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->board().category, 3) << "category 6 reopens as 3";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return viewer->board().tableRead && viewer->board().mineRead; }, 15000));
+    QTest::qWait(300); // the count answers on its own
+    const online::WorldBoard &board = viewer->board();
+    ASSERT_TRUE(board.tableOk);
+    EXPECT_EQ(board.lines[0].Nick, QStringLiteral("Tester"));
+    EXPECT_EQ(board.lines[0].Score, 321);
+    EXPECT_TRUE(board.lines[1].isEmpty());
+    ASSERT_TRUE(board.count.has_value());
+    EXPECT_EQ(*board.count, 1);
+    EXPECT_TRUE(board.mineOk);
+    EXPECT_EQ(board.mine[0].Score, 321);
+    viewer->resize(800, 620);
+    screenshot(*viewer, QStringLiteral("moravel-world-viewer.png"));
+
+    // A refresh hides the picture until the timer shows it again.
+    viewer->refresh();
+    EXPECT_TRUE(viewer->refreshButton()->isHidden());
+
+    viewer->showCategory(5);
+    EXPECT_EQ(viewer->board().category, 5);
+    EXPECT_FALSE(viewer->board().tableOk) << "the tournament's table draws No Connect";
+    viewer->showCategory(6);
+    EXPECT_EQ(viewer->board().local.size(), 10) << "the local top ten as installed";
+    screenshot(*viewer, QStringLiteral("moravel-world-local.png"));
+    viewer->showCategory(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->board().tableRead; }, 15000));
+    screenshot(*viewer, QStringLiteral("moravel-world-android.png"));
+    viewer->accept();
+    EXPECT_EQ(online::TFormServerRead::category(), 4);
+    game.window().close();
+}
+
+TEST_F(WorldEndToEnd, ARatedMatchIsBookedAndSettledOnTheServer)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 6});
+    QStringList messages;
+    game.setAccountMessage([&](const QString &text) { messages << text; });
+    game.setConfirm([](const QString &) { return false; });
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+
+    online::TKyxUser user;
+    user.Nick = QStringLiteral("Rater");
+    user.Pw = QStringLiteral("secret1");
+    user.City = QStringLiteral("Riga");
+    user.Country1 = QStringLiteral("Latvia");
+    user.Country2 = QStringLiteral("1-020");
+    user.Sex = u'M';
+    user.EMail = QStringLiteral("rater@mail.lv");
+    const int created = waitFor<int>([&](auto done) { game.webServices().accCreate(user, done); });
+    ASSERT_EQ(created, 0);
+
+    // Signed in through the account dialog.
+    QTest::mouseClick(game.menu().accountImage(), Qt::LeftButton);
+    online::TFAcc1 *dialog = game.accountDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.account().membersRead; }, 15000));
+    dialog->nickEdit()->setText(user.Nick);
+    emit dialog->nickEdit()->textEdited(user.Nick);
+    dialog->passwordEdit()->setText(user.Pw);
+    emit dialog->passwordEdit()->textEdited(user.Pw);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->loginButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.account().loggedIn(); }, 15000))
+        << messages.join(u'|').toStdString();
+    dialog->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.accountDialog() == nullptr; }, 5000));
+    EXPECT_FALSE(game.menu().ratedMarkShown());
+
+    // Row 5 opens the dialog before play; the rating box books the game on closing.
+    QTest::mouseClick(game.menu().row(5), Qt::LeftButton);
+    dialog = game.accountDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->ratedBox()->isEnabled(); }, 15000));
+    dialog->ratedBox()->click();
+    ASSERT_EQ(game.account().state, online::AccountSession::State::RatedNext);
+    dialog->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.displayState() == DisplayState::Table; }, 15000))
+        << messages.join(u'|').toStdString();
+    EXPECT_TRUE(game.account().ratedGameInProgress);
+
+    const auto booked = waitFor<online::Parsed<online::TKyxGame>>(
+        [&](auto done) { game.webServices().accGameRead(user.Nick, user.Pw, done); });
+    ASSERT_TRUE(booked.ok);
+    EXPECT_EQ(booked.value.Kon, 1);
+    EXPECT_NEAR(booked.value.Rating, -999.95, 1e-6) << "the first game carries the deduction";
+
+    TForm1 &form = game.window();
+    form.setFlySpeed(6);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == QStringLiteral("FormCount")) {
+            modal->close();
+        }
+    });
+    closer.start(30);
+    testing::TableDriver driver(form);
+    const MatchState &s = form.state();
+    ASSERT_TRUE(driver.playUntil([&] { return s.MatchSummed; }, 600000));
+    ASSERT_TRUE(driver.waitIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.exitButton()->isEnabled(); }, 10000));
+    const int result = s.MatchResult;
+    QTest::mouseClick(form.exitButton(), Qt::LeftButton);
+    ASSERT_EQ(game.displayState(), DisplayState::Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.ratedSettled(); }, 20000));
+
+    const auto settled = waitFor<online::Parsed<online::TKyxGame>>(
+        [&](auto done) { game.webServices().accGameRead(user.Nick, user.Pw, done); });
+    ASSERT_TRUE(settled.ok);
+    EXPECT_EQ(settled.value.Kon, 1);
+    EXPECT_NEAR(settled.value.Rating, result + 0.05, 1e-6) << "m + 0.05 after a first game";
+    EXPECT_EQ(settled.value.KonL, 1);
+    EXPECT_EQ(settled.value.Score, result);
+    EXPECT_FALSE(game.account().ratedGameInProgress);
+    EXPECT_EQ(game.account().state, online::AccountSession::State::LoggedIn)
+        << "every rated game is chosen anew";
+    EXPECT_EQ(game.account().game.KonL, 1);
+    EXPECT_FALSE(game.menu().ratedMarkShown());
+    game.window().close();
+}
+
+} // namespace
+} // namespace moravel::table
