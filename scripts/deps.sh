@@ -20,6 +20,7 @@ packages+=()                                                 # records and histo
 packages+=()                                                 # lan
 packages+=(libcurl4-openssl-dev proftpd-core openssl)        # online: request layer, photo store
 packages+=(xvfb xauth fonts-dejavu-core fonts-comic-neue)         # table and window tests
+packages+=(libgif-dev libimagequant-dev imagemagick)         # extras: GIF recording, its tests
 # server: Qt HttpServer needs the WebSockets package for its CMake files; wrk for bench/server
 packages+=(qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql libsodium-dev
            postgresql wrk)

@@ -538,6 +538,10 @@ void GameWindow::applySettingsToWindow()
     m_form->setFlyingCards(m_settings.flyingCards);
     m_form->setOwnCursors(m_settings.ownCursor);
     m_form->setLeadShowsTrumps(m_settings.leadShowsTrumps);
+    // Recording is offered in the small window only; elsewhere the setting is kept, unused.
+    m_form->gifRecording().setOptions({m_settings.saveGif && m_settings.windowSize == 1,
+                                       m_settings.gifContents, m_settings.gifDelay,
+                                       m_options.folder.file(QStringLiteral("GIFGame"))});
     dialogs::setButtonsNata(m_form.get(), m_settings.newButtons);
     applyArt();
 }

@@ -105,6 +105,7 @@ void TForm1::handsDealt()
             setHandView(seat, *snapshot);
             drawHand(seat);
         }
+        m_gif->dealShown();
     });
 }
 
@@ -203,11 +204,14 @@ void TForm1::boardsChanged(BoardsReason reason, int first)
 {
     const std::array<BoardCall, 2> calls = boardCalls(reason, first, state());
     const bool matchOver = state().MatchOver;
-    m_queue.postNow([this, calls, matchOver] {
+    m_queue.postNow([this, calls, matchOver, reason] {
         m_boardsShown = true;
         for (const BoardCall &call : calls) {
             applyBoardCall(m_boards[call.partnership], call, matchOver);
             drawBoard(call.partnership);
+        }
+        if (reason == BoardsReason::DealScored) {
+            m_gif->dealEnded();
         }
     });
 }

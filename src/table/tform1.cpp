@@ -55,6 +55,7 @@ TForm1::TForm1(Match &match, const Options &options, QWidget *parent)
     quit->setObjectName(QStringLiteral("Quit"));
     connect(quit, &QAction::triggered, this, &TForm1::quitRequested);
 
+    m_gif = std::make_unique<TableGif>(this);
     m_queue.setIdleHandler([this] { updateHandCursor(); });
     applyWindowSize(m_options.mode);
     m_match.setPresenter(this);
@@ -64,6 +65,7 @@ TForm1::~TForm1()
 {
     // Its thread goes first, so no card of it is posted to a window being taken apart.
     m_strong.reset();
+    m_gif.reset(); // an unfinished deal's file is written while the window can still be drawn
     if (m_match.presenter() == this) {
         m_match.setPresenter(nullptr);
     }
@@ -178,6 +180,7 @@ void TForm1::endLinkedGame()
 
 void TForm1::abandonMatch()
 {
+    m_gif->dealLeft();
     m_timer1.stop();
     cancelStrongSearch();
     clearHint();

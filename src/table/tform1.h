@@ -15,6 +15,7 @@
 #include "table/tableart.h"
 #include "table/tablecursors.h"
 #endif
+#include "table/tablegif.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -94,6 +95,8 @@ public:
     // Computer cards that came from the strong search and were played.
     int strongCardsPlayed() const { return m_strongCardsPlayed; }
     bool strongSearchPending() const { return m_strongTicket != 0; }
+    // Each deal recorded as an animated GIF while its options say so.
+    TableGif &gifRecording() const { return *m_gif; }
     // The card the strong level would play for the person, searched off the UI
     // thread and framed in the own hand when it arrives (key H); dropped when
     // any card is played or the deal changes.
@@ -276,6 +279,8 @@ private:
     ai::StrongOptions m_hintOptions;
     std::uint64_t m_hintTicket = 0;
     Card m_hintCard; // framed in the own hand; none: no hint shown
+
+    std::unique_ptr<TableGif> m_gif;
 };
 
 } // namespace moravel::table
