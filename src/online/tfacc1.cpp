@@ -452,14 +452,15 @@ void TFAcc1::refreshBalance()
     ++m_busy;
     updateKyxsPage();
     m_service.balanceRead(m_session.user.Nick, [self](bool ok, int balance) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (dialog == nullptr) {
             return;
         }
-        --self->m_busy;
+        --dialog->m_busy;
         if (ok) {
-            self->m_session.user.R04 = balance;
+            dialog->m_session.user.R04 = balance;
         }
-        self->updateKyxsPage();
+        dialog->updateKyxsPage();
     });
 }
 
@@ -488,46 +489,50 @@ void TFAcc1::transferKyxs()
     QPointer<TFAcc1> self(this);
     const QString nick = m_session.user.Nick;
     const QString pw = m_session.user.Pw;
-    const auto finish = [self](const QString &message) {
-        --self->m_busy;
-        self->updateKyxsPage();
+    // Called only once the dialog is known to be alive.
+    const auto finish = [](TFAcc1 *dialog, const QString &message) {
+        --dialog->m_busy;
+        dialog->updateKyxsPage();
         if (!message.isEmpty()) {
-            emit self->messageRequested(message);
+            emit dialog->messageRequested(message);
         }
     };
     ++m_busy;
     updateKyxsPage();
     m_service.balanceRead(nick, [self, finish, nick, pw, to, amount](bool read, int fresh) {
-        if (!self) {
+        TFAcc1 *dialog = self.data();
+        if (dialog == nullptr) {
             return;
         }
         if (!read) {
-            finish(QStringLiteral("No Connect!"));
+            finish(dialog, QStringLiteral("No Connect!"));
             return;
         }
-        self->m_session.user.R04 = fresh;
+        dialog->m_session.user.R04 = fresh;
         if (fresh < amount) {
-            finish(texts::displayText(NotEnoughKyxs));
+            finish(dialog, texts::displayText(NotEnoughKyxs));
             return;
         }
         // One request moves the Kyxs: the service debits the payer and credits the
         // recipient together, so no half-done transfer can create or lose any.
-        self->m_service.balanceAdd(to, amount, nick, pw, [self, finish, nick](bool moved) {
-            if (!self) {
+        dialog->m_service.balanceAdd(to, amount, nick, pw, [self, finish, nick](bool moved) {
+            TFAcc1 *again = self.data();
+            if (again == nullptr) {
                 return;
             }
             if (!moved) {
-                finish(texts::displayText(NoSuchMember));
+                finish(again, texts::displayText(NoSuchMember));
                 return;
             }
-            self->m_service.balanceRead(nick, [self, finish](bool ok, int balance) {
-                if (!self) {
+            again->m_service.balanceRead(nick, [self, finish](bool ok, int balance) {
+                TFAcc1 *last = self.data();
+                if (last == nullptr) {
                     return;
                 }
                 if (ok) {
-                    self->m_session.user.R04 = balance;
+                    last->m_session.user.R04 = balance;
                 }
-                finish(texts::displayText(TransferDone));
+                finish(last, texts::displayText(TransferDone));
             });
         });
     });

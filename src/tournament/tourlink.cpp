@@ -243,8 +243,9 @@ void TourLink::fail(const QString &why)
 void TourLink::onReadable()
 {
     // Handling may close the link; the socket is then gone.
-    while (m_socket && m_socket->bytesAvailable() > 0) {
-        m_buffer.append(latin(m_socket->readAll()));
+    for (QTcpSocket *socket = m_socket.data(); socket != nullptr && socket->bytesAvailable() > 0;
+         socket = m_socket.data()) {
+        m_buffer.append(latin(socket->readAll()));
         while (m_socket) {
             const auto record = m_buffer.next();
             if (!record || !handle(*record)) {
