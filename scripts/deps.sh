@@ -23,6 +23,7 @@ packages+=(xvfb xauth fonts-dejavu-core fonts-comic-neue)         # table and wi
 # server: Qt HttpServer needs the WebSockets package for its CMake files; wrk for bench/server
 packages+=(qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql libsodium-dev
            postgresql wrk)
+packages+=(desktop-file-utils appstream lintian help2man dpkg-dev file systemd)  # packaging
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "store/migrations.h"
 
+#include "store/tourstore.h"
+
+#include <algorithm>
+
 namespace moravel::server {
 
 QList<Migration> migrations(SqlDialect dialect)
@@ -9,7 +13,7 @@ QList<Migration> migrations(SqlDialect dialect)
     const QString serial = dialect == SqlDialect::Postgres
                                ? QStringLiteral("BIGSERIAL PRIMARY KEY")
                                : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    return {
+    QList<Migration> steps = {
         {1,
          {
              // nick_key is the nick in lower case: one member per spelling.
@@ -107,6 +111,10 @@ QList<Migration> migrations(SqlDialect dialect)
                  .arg(serial),
          }},
     };
+    steps += tourMigrations(dialect);
+    std::sort(steps.begin(), steps.end(),
+              [](const Migration &a, const Migration &b) { return a.version < b.version; });
+    return steps;
 }
 
 } // namespace moravel::server

@@ -59,6 +59,9 @@ public:
     QString lastError() const override { return m_error; }
 
     int schemaVersion();
+    // For stores of other services that share this connection and its thread.
+    QSqlDatabase &database() { return m_db; }
+    SqlDialect dialect() const { return m_dialect; }
 
 private:
     SqlStore(SqlDialect dialect, QString connectionName);

@@ -54,6 +54,8 @@ void ChatPanelWidget::setSession(LanSession *session)
     }
     m_session = session;
     if (m_session) {
+        m_feedLines = nullptr;
+        m_feedSend = {};
         connect(m_session, &LanSession::chatChanged, this, qOverload<>(&QWidget::update));
         connect(m_session, &LanSession::chatEnabledChanged, this, &ChatPanelWidget::chatEnabled);
         chatEnabled(m_session->chatEnabled());
@@ -61,6 +63,22 @@ void ChatPanelWidget::setSession(LanSession *session)
         chatEnabled(false);
     }
     update();
+}
+
+void ChatPanelWidget::setFeed(const ChatPanel *lines, std::function<void(const QString &)> send)
+{
+    setSession(nullptr);
+    m_feedLines = lines;
+    m_feedSend = std::move(send);
+    update();
+}
+
+const ChatPanel *ChatPanelWidget::currentLines() const
+{
+    if (const LanSession *session = m_session.data()) {
+        return &session->chatPanel();
+    }
+    return m_feedLines;
 }
 
 void ChatPanelWidget::place(const ChatPlacement &placement)
@@ -111,11 +129,11 @@ QFont ChatPanelWidget::lineFont() const
 
 QString ChatPanelWidget::shownLine(int n) const
 {
-    const LanSession *session = m_session.data();
-    if (!session || n < 1 || n > 4) {
+    const ChatPanel *lines = currentLines();
+    if (!lines || n < 1 || n > 4) {
         return {};
     }
-    const ChatLine &line = session->chatPanel().line(n);
+    const ChatLine &line = lines->line(n);
     if (line.sender == 0) {
         return {};
     }
@@ -139,15 +157,15 @@ void ChatPanelWidget::paintEvent(QPaintEvent *)
                           6 * m_scale, 6 * m_scale);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
-    const LanSession *session = m_session.data();
-    if (!session) {
+    const ChatPanel *lines = currentLines();
+    if (!lines) {
         return;
     }
     p.setFont(lineFont());
     p.setClipRect(m_memo);
     const QFontMetrics metrics(p.font());
     for (int n = 1; n <= 4; ++n) {
-        const ChatLine &line = session->chatPanel().line(n);
+        const ChatLine &line = lines->line(n);
         if (line.sender == 0) {
             continue;
         }
@@ -175,6 +193,11 @@ bool ChatPanelWidget::eventFilter(QObject *watched, QEvent *event)
 
 void ChatPanelWidget::send()
 {
+    if (!m_session && m_feedSend && !m_input->text().isEmpty() && m_input->isEnabled()) {
+        m_feedSend(m_input->text());
+        m_input->clear();
+        return;
+    }
     if (!m_session || m_input->text().isEmpty() || !m_session->chatEnabled()) {
         return;
     }

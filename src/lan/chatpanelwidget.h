@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "lan/chatpanel.h"
 #include "lan/hiddenmode.h"
 
 #include <QFont>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 
@@ -38,6 +40,10 @@ public:
 
     // Follows the session's chat lines and its chat switch; nullptr detaches.
     void setSession(LanSession *session);
+    // A chat that is not a LAN session's (the tournament link): the lines shown and
+    // where a typed line goes; the owner opens the input and repaints on news.
+    void setFeed(const ChatPanel *lines, std::function<void(const QString &)> send);
+    void setInputEnabled(bool enabled) { chatEnabled(enabled); }
     // The table's chat rectangles (its layout's memo, chatLine and sendButton).
     void place(const ChatPlacement &placement);
     // The frame under the lines, stretched to the panel: the graphics library's
@@ -67,7 +73,11 @@ private:
     QFont lineFont() const;
     int S(double v) const;
 
+    const ChatPanel *currentLines() const;
+
     QPointer<LanSession> m_session;
+    const ChatPanel *m_feedLines = nullptr;
+    std::function<void(const QString &)> m_feedSend;
     QLineEdit *m_input = nullptr;
     TKyxCardsButton *m_send = nullptr;
     QRect m_memo{0, 0, 130, 90};

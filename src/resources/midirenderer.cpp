@@ -2,8 +2,12 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "resources/midirenderer.h"
 
+#include "resources/store.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtDebug>
 #include <algorithm>
 #include <fluidsynth.h>
@@ -41,14 +45,21 @@ QString defaultSoundFont()
     // The mono font is the one installed with the game; the others are what a
     // distribution links to its preferred General MIDI font.
     static const char *const candidates[] = {
-        "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3", "/usr/share/sounds/sf2/FluidR3Mono_GM.sf2",
-        "/usr/share/sounds/sf2/FluidR3_GM.sf2",     "/usr/share/sounds/sf3/default-GM.sf3",
-        "/usr/share/sounds/sf2/default-GM.sf2",     "/usr/share/soundfonts/default.sf2",
+        "sounds/sf3/FluidR3Mono_GM.sf3", "sounds/sf2/FluidR3Mono_GM.sf2",
+        "sounds/sf2/FluidR3_GM.sf2",     "sounds/sf3/default-GM.sf3",
+        "sounds/sf2/default-GM.sf2",     "soundfonts/default.sf2",
     };
+    // The game's own prefix, then the XDG data folders (the user's first), then /usr/share
+    // for a session whose XDG_DATA_DIRS leaves it out.
+    QStringList roots{QDir::cleanPath(programDirectory() + QStringLiteral("/../share"))};
+    roots << QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)
+          << QStringLiteral("/usr/share");
     for (const char *path : candidates) {
-        const QFileInfo info(QString::fromLatin1(path));
-        if (info.isFile() && info.isReadable()) {
-            return info.filePath();
+        for (const QString &root : roots) {
+            const QFileInfo info(root + QLatin1Char('/') + QString::fromLatin1(path));
+            if (info.isFile() && info.isReadable()) {
+                return info.filePath();
+            }
         }
     }
     return {};

@@ -89,17 +89,35 @@ QString MissingPack::message() const
     return missingFileMessage(fileName);
 }
 
+QString programDirectory()
+{
+    // /proc rather than QCoreApplication: callers may run before (or without) an application.
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
+}
+
 QStringList defaultPackFolders()
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QStringList folders{dataHome + QStringLiteral("/Kyx/Moravel"),
                         dataHome + QStringLiteral("/Kyx")};
+    const QString programDir = programDirectory();
+    // An installed tree moved to another prefix (or unpacked from a package) finds its own data.
+    if (!programDir.isEmpty()) {
+        folders << QDir::cleanPath(programDir + QStringLiteral("/../share/moravel"));
+    }
 #ifdef MORAVEL_INSTALL_DATADIR
-    folders << QStringLiteral(MORAVEL_INSTALL_DATADIR);
+    if (!folders.contains(QStringLiteral(MORAVEL_INSTALL_DATADIR))) {
+        folders << QStringLiteral(MORAVEL_INSTALL_DATADIR);
+    }
 #endif
-#ifdef MORAVEL_BUILD_PACKS_DIR
-    // A program run from its build tree finds the packs it has just built.
-    folders << QStringLiteral(MORAVEL_BUILD_PACKS_DIR);
+#if defined(MORAVEL_BUILD_PACKS_DIR) && defined(MORAVEL_BUILD_ROOT)
+    // Only a program run from its build tree finds the packs it has just built, so an
+    // installed copy never leans on a build tree that happens to still exist.
+    if (!programDir.isEmpty() &&
+        (programDir + QLatin1Char('/')).startsWith(QStringLiteral(MORAVEL_BUILD_ROOT "/"))) {
+        folders << QStringLiteral(MORAVEL_BUILD_PACKS_DIR);
+    }
 #endif
     return folders;
 }

@@ -23,8 +23,12 @@ struct MissingPack {
 QString missingFileMessage(const QString &fileName);
 
 // Where packs are searched, in order: the program folder, its parent, the
-// read-only install folder. The defaults follow the user's data home.
+// read-only install folder beside the executable (<bin>/../share/moravel), the
+// configured install folder, and the build tree's packs for a program run from
+// it. The defaults follow the user's data home.
 QStringList defaultPackFolders();
+// The folder of the running executable (empty when it cannot be told).
+QString programDirectory();
 
 struct Picture {
     QImage image;

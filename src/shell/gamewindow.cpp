@@ -22,9 +22,14 @@
 #include "resources/store.h"
 #include "shell/introview.h"
 #include "shell/mainmenu.h"
+#include "shell/tournamentgame.h"
 #include "table/tform1.h"
 #include "texts/rows.h"
 #include "texts/texts.h"
+#include "tournament/tourlink.h"
+#include "tournament/tourlobbyservice.h"
+#include "tournament/tourtopten.h"
+#include "tournament/webtourservice.h"
 #include "widgets/dialogkit.h"
 
 #include <QAbstractButton>
@@ -101,15 +106,25 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
     connect(m_menu, &MainMenu::modeClicked, this, [this] { toggleColumnMode(); });
     connect(m_menu, &MainMenu::exitClicked, m_form.get(), &QWidget::close);
     connect(m_menu, &MainMenu::accountClicked, this, [this] { openAccount(); });
+    connect(m_menu, &MainMenu::tournamentClicked, this, [this] { openTournament(); });
     connect(m_menu, &MainMenu::popupRequested, this,
             [this](QPoint at) { m_form->popupMenu()->popup(at); });
 
     connect(m_form.get(), &TForm1::matchFinished, this, [this] {
+        if (m_form->state().Tournament) {
+            return; // the game count is not shown after a tournament match
+        }
         // After the queue step that announced it, so the table is idle meanwhile.
         QMetaObject::invokeMethod(
             this, [this] { showGameCount(); }, Qt::QueuedConnection);
     });
-    connect(m_form.get(), &TForm1::leaveRequested, this, [this] { recordAndReturn(); });
+    connect(m_form.get(), &TForm1::leaveRequested, this, [this] {
+        if (m_tournament && m_tournament->playing()) {
+            leaveTournamentTable();
+            return;
+        }
+        recordAndReturn();
+    });
     connect(m_form.get(), &TForm1::quitRequested, this, [this] { leaveMatch(); });
     connect(m_form.get(), &TForm1::helpRequested, this, [this](int topic) { openHelp(topic); });
 
@@ -124,6 +139,9 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 
 GameWindow::~GameWindow()
 {
+    // The tournament's link and lobby talk to the services and drive the match.
+    m_tournament.reset();
+    m_tourService.reset();
     // The dialog talks to the services, which go before the session they fill.
     delete m_accountDialog.data();
     delete m_worldDialog.data();
@@ -312,6 +330,88 @@ void GameWindow::openAccount()
     dialog->readAll();
 }
 
+void GameWindow::openTournament()
+{
+    if (m_display != DisplayState::Menu) {
+        return;
+    }
+    playSound(QStringLiteral("WOpenFo"));
+    if (!m_account.loggedIn()) {
+        tournamentMessage(QStringLiteral("Moravel"), texts::displayText(1044));
+        return;
+    }
+    if (!m_tourService) {
+        m_tourService = tournament::makeWebTourService(*m_web);
+    }
+    if (!m_tournament) {
+        TournamentGame::Hooks hooks;
+        hooks.sound = [this](const QString &name) {
+            playSound(name);
+        };
+        hooks.message = [this](const QString &title, const QString &text) {
+            tournamentMessage(title, text);
+        };
+        hooks.enterTable = [this] {
+            enterTournamentTable();
+        };
+        hooks.photo = [this](const QString &nick,
+                             std::function<void(std::optional<QByteArray>)> done) {
+            m_web->accPhotoGet(nick, [done = std::move(done)](const online::Parsed<QByteArray> &r) {
+                done(r.ok ? std::optional<QByteArray>(r.value) : std::nullopt);
+            });
+        };
+        m_tournament = std::make_unique<TournamentGame>(
+            *m_form, *m_match, *m_tourService, m_options.folder.file(QStringLiteral("History")),
+            std::move(hooks));
+    }
+    tournament::SeatRecord own;
+    own.nick = m_account.user.Nick;
+    own.country = m_account.user.Country2.isEmpty() ? QStringLiteral("X") : m_account.user.Country2;
+    own.city = m_account.user.City.isEmpty() ? QStringLiteral("X") : m_account.user.City;
+    own.sex = m_account.user.Sex;
+    m_tournament->openLobby(own,
+                            tournament::readAdministrator(m_options.folder.file(
+                                QLatin1String(tournament::AdministratorFileName))),
+                            QString());
+}
+
+void GameWindow::enterTournamentTable()
+{
+    m_source = static_cast<int>(PlayerSource::Tournament);
+    m_player = {};
+    m_menu->hide();
+    setDisplay(DisplayState::Table);
+    layoutOverlays();
+    m_form->setFocus();
+}
+
+void GameWindow::leaveTournamentTable()
+{
+    const MatchState &state = m_form->state();
+    if (state.MatchOver) {
+        const history::HistoryFolder history(m_options.folder.file(QStringLiteral("History")));
+        QDir().mkpath(history.folder());
+        if (!history.append({history::historyEntryFor(state, state.Rating)}).ok) {
+            QMessageBox::warning(m_form.get(), QStringLiteral("Moravel"),
+                                 QStringLiteral("Cann`t save history!"));
+        }
+    }
+    m_tournament->leaveTable();
+    m_form->abandonMatch();
+    showMainMenu();
+    // After a tournament game the lobby opens again.
+    openTournament();
+}
+
+void GameWindow::tournamentMessage(const QString &title, const QString &text)
+{
+    if (m_tournamentMessage) {
+        m_tournamentMessage(title, text);
+    } else {
+        QMessageBox::information(m_form.get(), title, text);
+    }
+}
+
 void GameWindow::buildPopup()
 {
     QMenu *popup = m_form->popupMenu();
@@ -388,6 +488,9 @@ void GameWindow::layoutOverlays()
         m_intro->setGeometry(0, 0, client.width(), client.height());
     }
     placeChatPanel();
+    if (m_tournament) {
+        m_tournament->layout();
+    }
 }
 
 void GameWindow::applySettingsToWindow()
@@ -741,6 +844,9 @@ void GameWindow::leaveMatch()
         }
     }
     endNetworkGame();
+    if (m_tournament && m_tournament->playing()) {
+        m_tournament->leaveTable();
+    }
     m_form->abandonMatch();
     showMainMenu();
     showAccount();
@@ -792,6 +898,9 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         if (inMatch) {
             removePlayerOfMatch();
             endNetworkGame();
+            if (m_tournament && m_tournament->playing()) {
+                m_tournament->leaveTable();
+            }
             m_form->abandonMatch();
         }
     }

@@ -45,9 +45,14 @@ class WebAccountService;
 class WebServices;
 } // namespace moravel::online
 
+namespace moravel::tournament {
+class TourLobbyService;
+}
+
 namespace moravel::table {
 
 class TForm1;
+class TournamentGame;
 
 // The program around the game: the main window with its intro, main menu and
 // table, the settings and the club in the program folder, and the way a match is
@@ -92,6 +97,15 @@ public:
     void toggleColumnMode();
     // The account dialog over the run's account session.
     void openAccount();
+    // The tournament icon: the lobby for the signed-in account, else text #1044.
+    void openTournament();
+    // The tournament's lobby and game, once opened; nullptr before.
+    TournamentGame *tournament() const { return m_tournament.get(); }
+    // Messages of the tournament (title, text); the default shows them in a box.
+    void setTournamentMessage(std::function<void(const QString &, const QString &)> show)
+    {
+        m_tournamentMessage = std::move(show);
+    }
 
     // The signed-in online account; the web services behind it.
     const online::AccountSession &account() const { return m_account; }
@@ -148,6 +162,9 @@ public:
     // The network game in progress; nullptr otherwise.
     lan::LanSession *networkSession() const { return m_session.get(); }
     lan::ChatPanelWidget *chatPanel() const;
+    // The help page in the interface's language from the first help folder that has
+    // it; empty when none does.
+    QString helpFile(const QString &page) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -162,7 +179,6 @@ private:
     void openHelp(int topic) const;
     void removePlayerOfMatch();
     bool confirm(const QString &text);
-    QString helpFile(const QString &page) const;
     void setDisplay(DisplayState state);
     bool writeSettings();
     // The level in the computer players' own file, for the match about to start.
@@ -186,6 +202,10 @@ private:
     void keepPassport(const online::Passport &passport);
     void message(const QString &text);
     QList<records::TopTenRow> localTopTen(int category) const;
+    void enterTournamentTable();
+    // "Exit to menu" after a tournament game: the history entry, the menu, the lobby again.
+    void leaveTournamentTable();
+    void tournamentMessage(const QString &title, const QString &text);
 
     Options m_options;
     records::Settings m_settings;
@@ -233,6 +253,9 @@ private:
     QPointer<online::TFormChat> m_chatWindow;
     std::function<void(const QUrl &)> m_openUrl;
     std::function<void(const QString &)> m_accountMessage;
+    std::unique_ptr<tournament::TourLobbyService> m_tourService;
+    std::unique_ptr<TournamentGame> m_tournament;
+    std::function<void(const QString &, const QString &)> m_tournamentMessage;
 };
 
 } // namespace moravel::table

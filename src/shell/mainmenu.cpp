@@ -35,6 +35,33 @@ QFont menuFont(int pixelSize, bool bold = false)
 const QString SuitGlyphs[4] = {QStringLiteral("\u2665"), QStringLiteral("\u2666"),
                                QStringLiteral("\u2663"), QStringLiteral("\u2660")};
 
+// The tournament's icon: a cup over a table of four.
+QPixmap tournamentIcon(int side)
+{
+    QPixmap icon(side, side);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = side / 16.0;
+    QLinearGradient gold(0, 0, 0, side);
+    gold.setColorAt(0, QColor(255, 236, 150));
+    gold.setColorAt(1, QColor(200, 140, 30));
+    p.setPen(QPen(QColor(90, 50, 0), std::max(1.0, u / 2)));
+    p.setBrush(gold);
+    QPainterPath cup;
+    cup.moveTo(4 * u, 2 * u);
+    cup.lineTo(12 * u, 2 * u);
+    cup.cubicTo(12 * u, 8 * u, 10 * u, 9 * u, 8 * u, 9 * u);
+    cup.cubicTo(6 * u, 9 * u, 4 * u, 8 * u, 4 * u, 2 * u);
+    p.drawPath(cup);
+    p.drawRect(QRectF(7 * u, 9 * u, 2 * u, 3 * u));
+    p.drawRoundedRect(QRectF(5 * u, 12 * u, 6 * u, 2 * u), u / 2, u / 2);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(2 * u, 3 * u, 3 * u, 3 * u), 90 * 16, 180 * 16);
+    p.drawArc(QRectF(11 * u, 3 * u, 3 * u, 3 * u), 270 * 16, 180 * 16);
+    return icon;
+}
+
 } // namespace
 
 MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
@@ -107,6 +134,14 @@ MainMenu::MainMenu(QWidget *parent) : QWidget(parent)
     m_ratedMark->setObjectName(QStringLiteral("RatedMark"));
     m_ratedMark->setToolTip(texts::displayText(208));
     m_ratedMark->hide();
+    auto *tournament = new QToolButton(this);
+    tournament->setObjectName(QStringLiteral("ImageTour"));
+    tournament->setFocusPolicy(Qt::NoFocus);
+    tournament->setAutoRaise(true);
+    tournament->setCursor(Qt::PointingHandCursor);
+    tournament->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_tournament = tournament;
+    connect(tournament, &QAbstractButton::clicked, this, &MainMenu::tournamentClicked);
 
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &MainMenu::tick);
@@ -140,6 +175,9 @@ void MainMenu::retranslate()
     button(QStringLiteral("BMode"))->setText(texts::displayText(texts::Row::Mode));
     button(QStringLiteral("Button11"))->setText(texts::displayText(texts::Row::Exit));
     m_header->setText(columnHeader(m_columnMode));
+    m_tournament->setText(texts::displayText(1051));
+    m_tournament->setToolTip(QStringLiteral("<b>") + texts::displayText(1051).toHtmlEscaped() +
+                             QStringLiteral("</b><br>") + texts::displayText(1046).toHtmlEscaped());
 }
 
 QString MainMenu::columnHeader(int mode)
@@ -212,6 +250,13 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     // Beside the club frame, the photo's 4:5 shape.
     m_account->setGeometry(x(620), y(300), x(80), y(100));
     m_account->setIconSize(m_account->size() - QSize(4, 4));
+    // Opposite the account's photo, under the top ten and history buttons.
+    m_tournament->setGeometry(x(40), y(300), x(100), y(100));
+    m_tournament->setIconSize(QSize(x(64), y(64)));
+    m_tournament->setIcon(QIcon(tournamentIcon(std::max(16, x(64)))));
+    QFont tourFont = menuFont(scale.S(11), true);
+    m_tournament->setFont(tourFont);
+    m_tournament->setStyleSheet(QStringLiteral("color: #fff6c8;"));
     m_animation = QRect(x(180), y(150), x(400), scale.S(34));
     m_ratedMark->setGeometry(x(180) + x(400) + scale.S(4), top + 4 * h, h, h);
     m_ratedMark->setPixmap(widgets::dialogPicture(QStringLiteral("StarG0"), QSize(h, h)));

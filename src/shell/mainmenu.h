@@ -38,6 +38,8 @@ public:
     // The account image ("ImageAcc"): the signed-in member's photo or the empty face.
     QAbstractButton *accountImage() const { return m_account; }
     void setAccountPicture(const QPixmap &picture);
+    // The tournament icon ("ImageTour"): opens the tournament lobby.
+    QAbstractButton *tournamentImage() const { return m_tournament; }
     bool rowEmpty(int k) const { return m_empty[static_cast<std::size_t>(k - 1)]; }
     // The font rows are measured in (height 11), for the shortening rule.
     QFont rowMeasureFont() const;
@@ -67,6 +69,7 @@ Q_SIGNALS:
     void newsClicked();
     void chatClicked();
     void statisticsClicked();
+    void tournamentClicked();
     void popupRequested(QPoint globalPos);
 
 protected:
@@ -99,6 +102,7 @@ private:
     std::array<bool, 2> m_sirenOn{};
     int m_sirenFrame = 0;
     QLabel *m_ratedMark = nullptr;
+    QAbstractButton *m_tournament = nullptr;
 };
 
 } // namespace moravel::table

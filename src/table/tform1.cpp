@@ -161,10 +161,26 @@ void TForm1::renameLocalPlayer(const QString &name)
     namePlatesChanged();
 }
 
+void TForm1::endLinkedGame()
+{
+    // Turn 6 ends play: the checked entry refuses every card from now on.
+    m_match.state().Turn = TurnState::Scoring;
+    m_timer1.stop();
+    m_queue.postNow([this] {
+        m_actionButton.enabled = false;
+        applyActionButton();
+        m_exitEnabled = true;
+        m_button8->show();
+        m_button8->setEnabled(true);
+        m_button8->setText(texts::displayText(texts::Row::ExitToMenu));
+    });
+}
+
 void TForm1::abandonMatch()
 {
     m_timer1.stop();
     cancelStrongSearch();
+    clearHint();
     m_queue.reset(); // before the flight goes, so its landing plays nothing more
     delete m_flight.data();
     m_match.state().TableLive = false;
