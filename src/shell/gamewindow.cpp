@@ -256,10 +256,11 @@ void GameWindow::startOnline()
     m_rated = std::make_unique<online::RatedGames>(*m_accountService, *m_web, m_account,
                                                    std::move(hooks));
     showAccount();
-    reportStart();
     // Both run on the event loop: without a server the game starts as it always did.
     m_web->lookUpDirectory([this](bool, const online::DirectoryFlags &flags) {
         m_directory = flags;
+        // After the look-up: the directory may have moved the statistics service.
+        reportStart();
         online::autoLogin(
             *m_accountService, online::UserFile(online::userFilePath(m_options.folder)), m_account,
             [this](bool loggedIn) {

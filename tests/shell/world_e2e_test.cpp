@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -173,6 +174,21 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     EXPECT_TRUE(game.menu().sirenFlag(MainMenu::ChatSiren));
     EXPECT_TRUE(game.menu().sirenAnimating(MainMenu::ChatSiren));
     EXPECT_FALSE(game.menu().sirenFlag(MainMenu::NewsSiren));
+
+    // A failed send says so and keeps the typed text.
+    ASSERT_TRUE(server.stop());
+    game.openChat();
+    chat = game.chatWindow();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->board().read; }, 15000));
+    EXPECT_FALSE(chat->board().ok) << "the board draws No Connect";
+    const qsizetype before = messages.size();
+    chat->input()->setText(QStringLiteral("lost"));
+    chat->sendMessage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() > before; }, 15000));
+    EXPECT_EQ(messages.last(), QStringLiteral("Unable to send a message!"));
+    EXPECT_EQ(chat->input()->text(), QStringLiteral("lost"));
+    chat->reject();
     game.window().close();
 }
 
@@ -272,7 +288,89 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     screenshot(*viewer, QStringLiteral("moravel-world-android.png"));
     viewer->accept();
     EXPECT_EQ(online::TFormServerRead::category(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.worldTopTenDialog() == nullptr; }, 5000));
+
+    // Without the service every read draws No Connect in its own area only.
+    ASSERT_TRUE(server.stop());
+    game.openWorldTopTen();
+    viewer = game.worldTopTenDialog();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->board().category, 4) << "categories 2 to 4 are kept";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return viewer->board().tableRead && viewer->board().mineRead; }, 15000));
+    EXPECT_FALSE(viewer->board().tableOk);
+    EXPECT_FALSE(viewer->board().mineOk);
+    EXPECT_FALSE(viewer->board().count.has_value()) << "no number of games is drawn";
+    screenshot(*viewer, QStringLiteral("moravel-world-noconnect.png"));
+    viewer->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.worldTopTenDialog() == nullptr; }, 5000));
+
+    // A failed send keeps the dialog open with Send enabled.
+    game.offerCycleResult(50);
+    submit = game.submitDialog();
+    ASSERT_NE(submit, nullptr);
+    ASSERT_TRUE(submit->sendButton()->isEnabled());
+    const qsizetype before = messages.size();
+    QTest::mouseClick(submit->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() > before; }, 15000));
+    EXPECT_EQ(messages.last(), QStringLiteral("Unable to write the result of the game!"));
+    EXPECT_TRUE(submit->sendButton()->isEnabled());
+    EXPECT_FALSE(submit->sent());
+    submit->reject();
     game.window().close();
+}
+
+TEST_F(WorldEndToEnd, StartsAreCountedOnceUniquelyAndALikeIsSentOnce)
+{
+    for (int run = 1; run <= 2; ++run) {
+        GameWindow game({records::ProgramFolder(folder), QString(), 8});
+        ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return game.settings().firstReportMade; }, 15000))
+            << "a new installation's first report succeeds";
+
+        QTest::mouseClick(game.menu().button(QStringLiteral("ImageStat")), Qt::LeftButton);
+        online::TFStat *stat = game.statisticsDialog();
+        ASSERT_NE(stat, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stat->values().at(0).isEmpty(); }, 15000));
+        const QStringList values = stat->values();
+        EXPECT_EQ(values.at(0), QString::number(run)) << "every start counts";
+        EXPECT_EQ(values.at(1), QStringLiteral("1")) << "only the first start is unique";
+        if (run == 1) {
+            ASSERT_TRUE(stat->likeButton()->isEnabled());
+            // "Incognito" asks for a name: a red answer is asked again, cancel sends nothing.
+            int asked = 0;
+            stat->setAskNick([&]() -> std::optional<QString> {
+                ++asked;
+                return std::nullopt;
+            });
+            stat->like();
+            EXPECT_EQ(asked, 1);
+            EXPECT_TRUE(stat->likeButton()->isEnabled());
+            QStringList answers{QStringLiteral("x"), QStringLiteral("LikerWithALongName"),
+                                QStringLiteral("Liker")};
+            stat->setAskNick([&]() -> std::optional<QString> {
+                if (answers.isEmpty()) {
+                    return std::nullopt;
+                }
+                return answers.takeFirst();
+            });
+            stat->like();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return game.settings().likeSent; }, 15000));
+            EXPECT_TRUE(answers.isEmpty()) << "a one-letter and a too long name are refused";
+            EXPECT_FALSE(stat->likeButton()->isEnabled());
+            EXPECT_EQ(stat->values().at(2), QStringLiteral("1"));
+            EXPECT_EQ(stat->values().at(3), QStringLiteral("Liker"));
+            EXPECT_EQ(game.settings().nickname, QStringLiteral("Liker")) << "the passport's name";
+            stat->resize(420, 380);
+            screenshot(*stat, QStringLiteral("moravel-statistics.png"));
+        } else {
+            EXPECT_FALSE(stat->likeButton()->isEnabled()) << "liked in the first run";
+            EXPECT_EQ(values.at(2), QStringLiteral("1"));
+            EXPECT_EQ(values.at(3), QStringLiteral("Liker"));
+        }
+        stat->accept();
+        game.window().close();
+    }
 }
 
 TEST_F(WorldEndToEnd, ARatedMatchIsBookedAndSettledOnTheServer)
