@@ -145,7 +145,11 @@ protected:
             drawWorld(p, top);
             break;
         case 5:
-            drawNoConnect(p, top);
+            if (m_board.tournament) {
+                m_board.tournament(p, QRect(0, top, w, height() - top));
+            } else {
+                drawNoConnect(p, top);
+            }
             break;
         default:
             drawLocal(p, top);
@@ -379,6 +383,14 @@ void TFormServerRead::refresh()
     m_refresh->hide();
 }
 
+void TFormServerRead::setTournamentBoard(TournamentBoard read)
+{
+    m_tournamentBoard = std::move(read);
+    if (m_board.category == 5) {
+        readCategory();
+    }
+}
+
 void TFormServerRead::readCategory()
 {
     const int generation = ++m_generation;
@@ -407,7 +419,17 @@ void TFormServerRead::readCategory()
     case 4:
         break;
     case 5:
-        // The online tournament's table comes with the tournament.
+        if (m_tournamentBoard) {
+            m_tournamentBoard([self, current](TournamentPainter paint) {
+                if (!current()) {
+                    return;
+                }
+                self->m_board.tableRead = true;
+                self->m_board.tableOk = true;
+                self->m_board.tournament = std::move(paint);
+                self->m_view->update();
+            });
+        }
         return;
     default:
         if (m_localRows) {

@@ -7,7 +7,9 @@
 #include "records/evaluation.h"
 
 #include <QDialog>
+#include <QPainter>
 #include <QPointer>
+#include <QRect>
 #include <array>
 #include <functional>
 #include <optional>
@@ -47,8 +49,9 @@ struct WorldBoard {
     bool mineRead = false;
     bool mineOk = false;
     RecordList mine{};
-    TopTenList club{};               // category 1
-    QList<records::TopTenRow> local; // categories 6 and 7
+    TopTenList club{};                                         // category 1
+    QList<records::TopTenRow> local;                           // categories 6 and 7
+    std::function<void(QPainter &, const QRect &)> tournament; // category 5, once read
 };
 
 // `TFormServerRead`: the world top ten, one category of seven at a time.
@@ -68,6 +71,13 @@ public:
     static int categoryOnOpen(int category);
     static QString heading(int category);
 
+    // Category 5 is the online tournament's top ten, which this library does not know:
+    // the reader is given by the window that opens the viewer and answers with what
+    // paints it. Without one the category draws "No Connect".
+    using TournamentPainter = std::function<void(QPainter &, const QRect &)>;
+    using TournamentBoard = std::function<void(std::function<void(TournamentPainter)> done)>;
+    void setTournamentBoard(TournamentBoard read);
+
     const WorldBoard &board() const { return m_board; }
     QPushButton *categoryButton(int category) const;
     QPushButton *refreshButton() const { return m_refresh; }
@@ -82,6 +92,7 @@ private:
     PassportHolder &m_passport;
     QString m_accountNick, m_accountCity;
     LocalRows m_localRows;
+    TournamentBoard m_tournamentBoard;
     WorldBoard m_board;
     int m_generation = 0;
     class BoardView *m_view = nullptr;

@@ -1241,6 +1241,23 @@ void GameWindow::openWorldTopTen()
         m_account.loggedIn() ? m_account.user.City : QString(),
         [this](int category) { return localTopTen(category); }, m_form.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTournamentBoard([this](auto done) {
+        if (!m_tourService) {
+            m_tourService = tournament::makeWebTourService(*m_web);
+        }
+        // The list by the measure chosen last; no own place, as the viewer knows no
+        // tournament standing of the player.
+        tournament::TourTopTenSource source = tournament::topTenSource(*m_tourService);
+        source.readPlace = [](QChar, int, std::function<void(std::optional<int>)> answer) {
+            QTimer::singleShot(0, [answer = std::move(answer)] { answer(std::nullopt); });
+        };
+        tournament::readTourTopTen(source, tournament::rememberedMeasure(), {},
+                                   [done](const tournament::TourTopTen &topTen) {
+                                       done([topTen](QPainter &p, const QRect &r) {
+                                           tournament::paintTourTopTen(p, r, topTen);
+                                       });
+                                   });
+    });
     m_worldDialog = dialog;
     dialog->open();
 }
