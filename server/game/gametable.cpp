@@ -103,9 +103,15 @@ void GameTable::addBot(int place, const QString &name)
     m_bots.emplace_back(bot);
 }
 
+QTcpSocket *GameTable::nextConnection()
+{
+    QTcpServer *server = m_server.data();
+    return server != nullptr ? server->nextPendingConnection() : nullptr;
+}
+
 void GameTable::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server ? m_server->nextPendingConnection() : nullptr) {
+    for (QTcpSocket *socket = nextConnection(); socket != nullptr; socket = nextConnection()) {
         const auto waiting = std::count_if(m_connections.begin(), m_connections.end(),
                                            [](const PlacePtr &p) { return p->place == 0; });
         // A running match takes nobody; a waiting table only so many strangers.
@@ -140,8 +146,9 @@ void GameTable::onNewConnection()
 
 void GameTable::onReadable(const PlacePtr &p)
 {
-    while (p->socket && p->socket->bytesAvailable() > 0) {
-        p->buffer.append(bytesOf(p->socket->read(ReadChunk)));
+    for (QTcpSocket *socket = p->socket.data(); socket != nullptr && socket->bytesAvailable() > 0;
+         socket = p->socket.data()) {
+        p->buffer.append(bytesOf(socket->read(ReadChunk)));
         while (p->socket) {
             const auto record = p->buffer.next();
             if (!record) {

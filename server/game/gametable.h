@@ -56,6 +56,7 @@ private:
     using PlacePtr = std::shared_ptr<Place>;
 
     void onNewConnection();
+    QTcpSocket *nextConnection();
     void onReadable(const PlacePtr &p);
     void onClosed(const PlacePtr &p);
     void handle(const PlacePtr &p, const std::string &bytes);

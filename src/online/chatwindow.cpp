@@ -229,17 +229,18 @@ void TFormChat::redrawBoard()
     const int generation = ++m_generation;
     QPointer<TFormChat> self(this);
     m_web.wtRead(ChatGameId, [self, generation](const Parsed<RecordList> &read) {
-        if (!self || self->m_generation != generation) {
+        TFormChat *chat = self.data();
+        if (chat == nullptr || chat->m_generation != generation) {
             return;
         }
-        self->m_board.read = true;
-        self->m_board.ok = read.ok;
-        self->m_board.lines = read.value;
-        self->m_board.lastSeen = self->m_state.lastSeen;
+        chat->m_board.read = true;
+        chat->m_board.ok = read.ok;
+        chat->m_board.lines = read.value;
+        chat->m_board.lastSeen = chat->m_state.lastSeen;
         if (read.ok) {
-            self->m_state.newestShown = read.value[0].isEmpty() ? 0 : read.value[0].Score;
+            chat->m_state.newestShown = read.value[0].isEmpty() ? 0 : read.value[0].Score;
         }
-        self->m_view->update();
+        chat->m_view->update();
     });
 }
 
@@ -254,21 +255,23 @@ void TFormChat::sendMessage()
     m_sending = true;
     m_send->setEnabled(false);
     QPointer<TFormChat> self(this);
-    const auto failed = [self] {
-        self->m_sending = false;
-        self->m_send->setEnabled(true);
-        emit self->messageRequested(texts::displayText(SendFailed));
+    // Called only once the window is known to be alive.
+    const auto failed = [](TFormChat *chat) {
+        chat->m_sending = false;
+        chat->m_send->setEnabled(true);
+        emit chat->messageRequested(texts::displayText(SendFailed));
     };
     m_web.wtRead(ChatGameId, [self, text, stamp, failed](const Parsed<RecordList> &read) {
-        if (!self) {
+        TFormChat *chat = self.data();
+        if (chat == nullptr) {
             return;
         }
         if (!read.ok) {
-            failed();
+            failed(chat);
             return;
         }
         const int newest = read.value[0].isEmpty() ? 0 : read.value[0].Score;
-        const Passport &p = self->m_passport.passport;
+        const Passport &p = chat->m_passport.passport;
         TKyxRecord record;
         record.Nick = chatWireText(p.name);
         record.City = chatWireText(p.city);
@@ -277,23 +280,24 @@ void TFormChat::sendMessage()
         record.R07 = p.sex;
         record.R09 = stamp;
         record.R10 = text;
-        self->m_web.wtWrite(ChatGameId, record, [self, newest, failed](const Parsed<int> &done) {
-            if (!self) {
+        chat->m_web.wtWrite(ChatGameId, record, [self, newest, failed](const Parsed<int> &done) {
+            TFormChat *window = self.data();
+            if (window == nullptr) {
                 return;
             }
             if (!done.ok) {
-                failed();
+                failed(window);
                 return;
             }
-            self->m_sending = false;
-            self->m_send->setEnabled(true);
-            self->m_input->clear();
-            self->m_input->setEnabled(false); // the timer opens it again
-            self->m_refresh->hide();
-            self->m_state.newestShown = newest + 1;
-            self->m_state.lastSeen = newest + 1;
-            self->m_state.save();
-            self->redrawBoard();
+            window->m_sending = false;
+            window->m_send->setEnabled(true);
+            window->m_input->clear();
+            window->m_input->setEnabled(false); // the timer opens it again
+            window->m_refresh->hide();
+            window->m_state.newestShown = newest + 1;
+            window->m_state.lastSeen = newest + 1;
+            window->m_state.save();
+            window->redrawBoard();
         });
     });
 }

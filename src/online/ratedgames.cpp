@@ -48,20 +48,22 @@ void RatedGames::start(std::function<void(bool)> done)
     }
     QPointer<RatedGames> self(this);
     const auto finish = [self, done](bool booked) {
-        if (!self) {
+        auto *const live = self.data();
+        if (live == nullptr) {
             return;
         }
         if (booked) {
-            self->m_session.ratedGameInProgress = true;
+            live->m_session.ratedGameInProgress = true;
         } else {
-            self->say(texts::displayText(CannotConnect));
-            self->m_session.state = AccountSession::State::LoggedOut;
+            live->say(texts::displayText(CannotConnect));
+            live->m_session.state = AccountSession::State::LoggedOut;
         }
         done(booked);
     };
     m_accounts.gameRead(m_session.user.Nick, m_session.user.Pw,
                         [self, finish](bool ok, const TKyxGame &read) {
-                            if (!self) {
+                            auto *const live = self.data();
+                            if (live == nullptr) {
                                 return;
                             }
                             if (!ok) {
@@ -69,7 +71,7 @@ void RatedGames::start(std::function<void(bool)> done)
                                 return;
                             }
                             // The local record keeps its values: only the service books.
-                            self->writeBooking(bookedGame(read), 1, finish);
+                            live->writeBooking(bookedGame(read), 1, finish);
                         });
 }
 
@@ -78,21 +80,22 @@ void RatedGames::writeBooking(const TKyxGame &booked, int attempt, std::function
     QPointer<RatedGames> self(this);
     m_accounts.gameWrite(
         m_session.user.Nick, m_session.user.Pw, booked, [self, booked, attempt, done](bool ok) {
-            if (!self) {
+            auto *const live = self.data();
+            if (live == nullptr) {
                 return;
             }
             if (ok) {
                 done(true);
                 return;
             }
-            self->play(QStringLiteral("WWrongs"));
+            live->play(QStringLiteral("WWrongs"));
             if (attempt >= 3) {
                 done(false);
                 return;
             }
-            const int delay = self->m_hooks.retryDelaysMs[static_cast<size_t>(attempt - 1)];
-            QTimer::singleShot(delay, self.data(), [self, booked, attempt, done] {
-                self->writeBooking(booked, attempt + 1, done);
+            const int delay = live->m_hooks.retryDelaysMs[static_cast<size_t>(attempt - 1)];
+            QTimer::singleShot(delay, live, [live, booked, attempt, done] {
+                live->writeBooking(booked, attempt + 1, done);
             });
         });
 }
@@ -107,22 +110,24 @@ void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(
     QPointer<RatedGames> self(this);
     const int localKonL = m_session.game.KonL;
     const auto failed = [self, matchResult, cycleScore, done] {
-        if (!self) {
+        auto *const live = self.data();
+        if (live == nullptr) {
             return;
         }
         const bool again =
-            self->m_hooks.ask && self->m_hooks.ask(texts::displayText(CannotConnect) + u'\n' +
+            live->m_hooks.ask && live->m_hooks.ask(texts::displayText(CannotConnect) + u'\n' +
                                                    texts::displayText(Repeat));
         if (again) {
-            self->settleOnce(matchResult, cycleScore, done);
+            live->settleOnce(matchResult, cycleScore, done);
         } else {
-            self->finishSettling(false, done);
+            live->finishSettling(false, done);
         }
     };
     m_accounts.gameRead(
         m_session.user.Nick, m_session.user.Pw,
         [self, localKonL, matchResult, cycleScore, done, failed](bool ok, const TKyxGame &read) {
-            if (!self) {
+            auto *const live = self.data();
+            if (live == nullptr) {
                 return;
             }
             if (!ok) {
@@ -133,22 +138,23 @@ void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(
                 settledGame(read, localKonL, matchResult, cycleScore);
             if (!settled) {
                 // No booked game on the service: nothing to refund or to count.
-                self->m_session.game = read;
-                self->finishSettling(false, done);
+                live->m_session.game = read;
+                live->finishSettling(false, done);
                 return;
             }
-            self->m_accounts.gameWrite(self->m_session.user.Nick, self->m_session.user.Pw, *settled,
+            live->m_accounts.gameWrite(live->m_session.user.Nick, live->m_session.user.Pw, *settled,
                                        [self, settled, done, failed](bool written) {
-                                           if (!self) {
+                                           auto *const liveInner = self.data();
+                                           if (liveInner == nullptr) {
                                                return;
                                            }
                                            if (!written) {
                                                failed();
                                                return;
                                            }
-                                           self->m_session.game = *settled;
-                                           self->m_session.gameRead = true;
-                                           self->finishSettling(true, done);
+                                           liveInner->m_session.game = *settled;
+                                           liveInner->m_session.gameRead = true;
+                                           liveInner->finishSettling(true, done);
                                        });
         });
 }
@@ -178,15 +184,16 @@ void RatedGames::cycleReward(int cycleScore, std::function<void(int, int)> done)
     m_web.wtWrite(
         AccountTableId, record, m_session.user.Pw,
         [self, cycleScore, done](const Parsed<int> &written) {
-            if (!self) {
+            auto *const live = self.data();
+            if (live == nullptr) {
                 return;
             }
             if (!written.ok) {
                 const bool again =
-                    self->m_hooks.ask && self->m_hooks.ask(texts::displayText(ResultNotWritten) +
+                    live->m_hooks.ask && live->m_hooks.ask(texts::displayText(ResultNotWritten) +
                                                            u' ' + texts::displayText(Repeat));
                 if (again) {
-                    self->cycleReward(cycleScore, done);
+                    live->cycleReward(cycleScore, done);
                 } else {
                     done(-1, 0);
                 }
@@ -194,13 +201,14 @@ void RatedGames::cycleReward(int cycleScore, std::function<void(int, int)> done)
             }
             const int place = written.value;
             const int reward = online::cycleReward(place);
-            self->m_accounts.balanceRead(self->m_session.user.Nick,
+            live->m_accounts.balanceRead(live->m_session.user.Nick,
                                          [self, place, reward, done](bool ok, int balance) {
-                                             if (!self) {
+                                             auto *const liveInner = self.data();
+                                             if (liveInner == nullptr) {
                                                  return;
                                              }
                                              if (ok) {
-                                                 self->m_session.user.R04 = balance;
+                                                 liveInner->m_session.user.R04 = balance;
                                              }
                                              done(place, reward);
                                          });

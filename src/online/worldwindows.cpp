@@ -399,19 +399,23 @@ void TFormServerRead::readCategory()
     m_board.category = category;
     m_view->update();
     QPointer<TFormServerRead> self(this);
-    const auto current = [self, generation] {
-        return self && self->m_generation == generation;
+    // The viewer while this read is still the one it waits for; nothing once it
+    // closed or moved on.
+    const auto current = [self, generation]() -> TFormServerRead * {
+        TFormServerRead *viewer = self.data();
+        return viewer != nullptr && viewer->m_generation == generation ? viewer : nullptr;
     };
     switch (category) {
     case 1:
-        m_web.accTop10Read([self, current](const Parsed<TopTenList> &read) {
-            if (!current()) {
+        m_web.accTop10Read([current](const Parsed<TopTenList> &read) {
+            TFormServerRead *const viewer = current();
+            if (viewer == nullptr) {
                 return;
             }
-            self->m_board.tableRead = true;
-            self->m_board.tableOk = read.ok;
-            self->m_board.club = read.value;
-            self->m_view->update();
+            viewer->m_board.tableRead = true;
+            viewer->m_board.tableOk = read.ok;
+            viewer->m_board.club = read.value;
+            viewer->m_view->update();
         });
         return;
     case 2:
@@ -420,14 +424,15 @@ void TFormServerRead::readCategory()
         break;
     case 5:
         if (m_tournamentBoard) {
-            m_tournamentBoard([self, current](TournamentPainter paint) {
-                if (!current()) {
+            m_tournamentBoard([current](TournamentPainter paint) {
+                TFormServerRead *const viewer = current();
+                if (viewer == nullptr) {
                     return;
                 }
-                self->m_board.tableRead = true;
-                self->m_board.tableOk = true;
-                self->m_board.tournament = std::move(paint);
-                self->m_view->update();
+                viewer->m_board.tableRead = true;
+                viewer->m_board.tableOk = true;
+                viewer->m_board.tournament = std::move(paint);
+                viewer->m_view->update();
             });
         }
         return;
@@ -439,35 +444,38 @@ void TFormServerRead::readCategory()
         return;
     }
     const int id = tableIdOf(category);
-    m_web.wtRead(id, [self, current](const Parsed<RecordList> &read) {
-        if (!current()) {
+    m_web.wtRead(id, [current](const Parsed<RecordList> &read) {
+        TFormServerRead *const viewer = current();
+        if (viewer == nullptr) {
             return;
         }
-        self->m_board.tableRead = true;
-        self->m_board.tableOk = read.ok;
-        self->m_board.lines = read.value;
-        self->m_view->update();
+        viewer->m_board.tableRead = true;
+        viewer->m_board.tableOk = read.ok;
+        viewer->m_board.lines = read.value;
+        viewer->m_view->update();
     });
-    m_web.wtCount(id, [self, current](const Parsed<int> &count) {
-        if (!current()) {
+    m_web.wtCount(id, [current](const Parsed<int> &count) {
+        TFormServerRead *const viewer = current();
+        if (viewer == nullptr) {
             return;
         }
         if (count.ok) {
-            self->m_board.count = count.value;
+            viewer->m_board.count = count.value;
         }
-        self->m_view->update();
+        viewer->m_view->update();
     });
     const QString nick = category == 2 ? m_accountNick : m_passport.passport.name;
     const QString city = category == 2 ? m_accountCity : m_passport.passport.city;
     m_web.wtMine(id, chatWireText(nick), chatWireText(city),
-                 [self, current](const Parsed<RecordList> &mine) {
-                     if (!current()) {
+                 [current](const Parsed<RecordList> &mine) {
+                     TFormServerRead *const viewer = current();
+                     if (viewer == nullptr) {
                          return;
                      }
-                     self->m_board.mineRead = true;
-                     self->m_board.mineOk = mine.ok;
-                     self->m_board.mine = mine.value;
-                     self->m_view->update();
+                     viewer->m_board.mineRead = true;
+                     viewer->m_board.mineOk = mine.ok;
+                     viewer->m_board.mine = mine.value;
+                     viewer->m_view->update();
                  });
 }
 
@@ -565,17 +573,18 @@ void TFormServerWrite::send()
     m_send->setEnabled(false);
     QPointer<TFormServerWrite> self(this);
     m_web.wtWrite(GameId, record, [self](const Parsed<int> &written) {
-        if (!self) {
+        auto *const live = self.data();
+        if (live == nullptr) {
             return;
         }
         if (!written.ok) {
-            self->m_send->setEnabled(true);
-            emit self->messageRequested(texts::displayText(NotWritten));
+            live->m_send->setEnabled(true);
+            emit live->messageRequested(texts::displayText(NotWritten));
             return;
         }
-        self->m_place = written.value;
-        self->m_sent = true;
-        self->showValues();
+        live->m_place = written.value;
+        live->m_sent = true;
+        live->showValues();
     });
 }
 
@@ -636,23 +645,24 @@ void TFStat::read()
 {
     QPointer<TFStat> self(this);
     m_web.statRead(GameId, [self](const Parsed<TKyxStat> &read) {
-        if (!self) {
+        auto *const live = self.data();
+        if (live == nullptr) {
             return;
         }
         if (!read.ok) {
-            self->m_values[0]->setText(QLatin1String(NoConnect));
+            live->m_values[0]->setText(QLatin1String(NoConnect));
             return;
         }
         const TKyxStat &s = read.value;
-        self->m_read = true;
-        self->m_likes = s.Stat3;
+        live->m_read = true;
+        live->m_likes = s.Stat3;
         const QString shown[10] = {QString::number(s.Stat1),    QString::number(s.Stat2),
                                    QString::number(s.Stat3),    chatShownText(s.Stat4),
                                    QString::number(s.StatX[0]), QString::number(s.StatX[1]),
                                    QString::number(s.StatX[2]), QString::number(s.StatX[3]),
                                    QString::number(s.StatX[4]), QString::number(s.StatX[5])};
         for (size_t i = 0; i < 10; ++i) {
-            self->m_values[i]->setText(shown[i]);
+            live->m_values[i]->setText(shown[i]);
         }
     });
 }
@@ -679,20 +689,21 @@ void TFStat::like()
     m_like->setEnabled(false);
     QPointer<TFStat> self(this);
     m_web.statLike(GameId, 1, chatWireText(name), [self, name](bool ok) {
-        if (!self) {
+        auto *const live = self.data();
+        if (live == nullptr) {
             return;
         }
         if (!ok) {
-            self->m_like->setEnabled(true);
+            live->m_like->setEnabled(true);
             return;
         }
-        self->m_likeSent = true;
-        if (self->m_read) {
-            self->m_values[2]->setText(QString::number(++self->m_likes));
+        live->m_likeSent = true;
+        if (live->m_read) {
+            live->m_values[2]->setText(QString::number(++live->m_likes));
         }
-        self->m_values[3]->setText(name);
-        if (self->m_save) {
-            self->m_save();
+        live->m_values[3]->setText(name);
+        if (live->m_save) {
+            live->m_save();
         }
     });
 }

@@ -234,13 +234,14 @@ void TFormTourTop10::reload()
     QPointer<TFormTourTop10> self(this);
     readTourTopTen(m_source, measure(), m_own, [self, generation](const TourTopTen &topTen) {
         // A reply for a measure no longer chosen, or for a closed window, is dropped.
-        if (!self || generation != self->m_generation) {
+        TFormTourTop10 *window = self.data();
+        if (window == nullptr || generation != window->m_generation) {
             return;
         }
-        self->m_shown = topTen;
-        self->m_read = true;
-        self->m_panel->update();
-        Q_EMIT self->listRead();
+        window->m_shown = topTen;
+        window->m_read = true;
+        window->m_panel->update();
+        Q_EMIT window->listRead();
     });
 }
 

@@ -173,11 +173,9 @@ protected:
     tournament::TFTour4 *openLobby(GameWindow &game)
     {
         QTest::mouseClick(game.menu().tournamentImage(), Qt::LeftButton);
-        if (!game.tournament() || !game.tournament()->lobby()) {
-            return nullptr;
-        }
-        tournament::TFTour4 *lobby = game.tournament()->lobby();
-        if (!QTest::qWaitFor([&] { return lobby->refreshesDone() >= 1 && !lobby->busy(); },
+        tournament::TFTour4 *lobby = game.tournament() ? game.tournament()->lobby() : nullptr;
+        if (lobby == nullptr ||
+            !QTest::qWaitFor([&] { return lobby->refreshesDone() >= 1 && !lobby->busy(); },
                              15000)) {
             return nullptr;
         }
@@ -387,6 +385,7 @@ TEST_F(TourWindow, TheWindowPlaysAWholeMatchAgainstThreeBotsAndFindsItselfInTheT
 
     // The result is booked: the top ten by games lists the player.
     lobby = game.tournament()->lobby();
+    ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return lobby->refreshesDone() >= 1 && !lobby->busy(); }, 15000));
     std::optional<tournament::TourTopTen> shown;
