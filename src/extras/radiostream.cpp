@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Moravel developers
+#include "extras/radiostream.h"
+
+#include "extras/radiofiles.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+
+namespace moravel::extras {
+
+AudioStream::AudioStream(QObject *parent)
+    : QObject(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+{
+    m_player->setAudioOutput(m_output);
+    m_output->setVolume(1.0f);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia) {
+                    Q_EMIT ended();
+                } else if (status == QMediaPlayer::InvalidMedia) {
+                    Q_EMIT failed();
+                }
+            });
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString &) {
+                if (error != QMediaPlayer::NoError) {
+                    Q_EMIT failed();
+                }
+            });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this,
+            [this](QMediaPlayer::PlaybackState state) {
+                Q_EMIT playingChanged(state == QMediaPlayer::PlayingState);
+            });
+}
+
+AudioStream::~AudioStream()
+{
+    m_player->stop();
+}
+
+bool AudioStream::create(const QUrl &address)
+{
+    m_player->stop();
+    if (!isWebAddress(address.toString(QUrl::FullyEncoded).toLatin1())) {
+        m_address.clear();
+        m_player->setSource(QUrl());
+        return false;
+    }
+    m_address = address;
+    m_player->setSource(address);
+    return true;
+}
+
+void AudioStream::play()
+{
+    if (!m_address.isEmpty()) {
+        m_player->play();
+    }
+}
+
+void AudioStream::stop()
+{
+    m_player->stop();
+}
+
+void AudioStream::setVolume(int percent)
+{
+    m_volume = std::clamp(percent, 0, 100);
+    m_output->setVolume(static_cast<float>(m_volume) / 100.0f);
+}
+
+qint64 AudioStream::position() const
+{
+    return m_address.isEmpty() ? 0 : m_player->position();
+}
+
+qint64 AudioStream::length() const
+{
+    return m_address.isEmpty() ? 0 : m_player->duration();
+}
+
+bool AudioStream::isPlaying() const
+{
+    return m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
+} // namespace moravel::extras
