@@ -23,6 +23,7 @@ packages+=(xvfb xauth fonts-dejavu-core fonts-comic-neue)         # table and wi
 # server: Qt HttpServer needs the WebSockets package for its CMake files; wrk for bench/server
 packages+=(qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql libsodium-dev
            postgresql wrk)
+packages+=(fluidsynth icecast2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools)  # radio and music player: track rendering, test stream server and its source, stream playback
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include "services/accounts.h"
 #include "services/fields.h"
 #include "services/passwords.h"
+#include "services/musik.h"
 #include "services/publicfiles.h"
 #include "store/sqlstore.h"
 
@@ -178,6 +179,9 @@ private:
             }
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
                              peer.toString().toUtf8() + '\n', "get_ip"};
+        });
+        m_http->addPrefixRoute("GET", "/musik/", [&shared](const HttpCall &call) {
+            return musikReply(shared.packs, call.remainder, call.request.value("Range"));
         });
         // Later services (/wt, /stat, /tour, /news, /musik) add their routes here.
         if (!m_http->serveListeningSocket(descriptor, &shared.openConnections)) {

@@ -4,6 +4,8 @@
 
 #include "ai/players.h"
 #include "core/match.h"
+#include "extras/radio.h"
+#include "extras/radiocorner.h"
 #include "history/hisstr.h"
 #include "history/historyfolder.h"
 #include "lan/chatpanelwidget.h"
@@ -112,6 +114,10 @@ GameWindow::GameWindow(Options options) : m_options(std::move(options))
 
 GameWindow::~GameWindow()
 {
+    if (m_radio) {
+        m_radio->saveRadio();
+        m_radio.reset();
+    }
     // The dialog talks to the services, which go before the session they fill.
     delete m_accountDialog.data();
     m_accountService.reset();
@@ -189,7 +195,23 @@ bool GameWindow::start()
     m_intro->setFocus();
     setDisplay(DisplayState::Intro);
     startOnline();
+    startRadio();
     return true;
+}
+
+void GameWindow::startRadio()
+{
+    extras::RadioCorner::Setup setup;
+    setup.programFolder = m_options.folder.path();
+    setup.parentFolder = m_options.folder.parentPath();
+    setup.server = QUrl(m_web->addresses().directory);
+    setup.listFromDisk = m_settings.radioFromDiskFirst;
+    QStringList folders{setup.programFolder, setup.parentFolder};
+    folders << resources::defaultPackFolders();
+    setup.packPresent = resources::ResourceStore(folders).available(resources::Pack::Radio02);
+    m_radio = std::make_unique<extras::RadioCorner>(setup, m_form.get(), m_menu);
+    m_radio->start();
+    layoutOverlays();
 }
 
 void GameWindow::startOnline()
@@ -307,7 +329,11 @@ void GameWindow::buildPopup()
                                QStringLiteral("\n\nA card game for four players in two "
                                               "partnerships.\nGPL-3.0-or-later."));
     });
-    add("MRadio", 1016);
+    connect(add("MRadio", 1016), &QAction::triggered, this, [this] {
+        if (m_radio) {
+            m_radio->openRadioWindow();
+        }
+    });
     add("MChat", 178);
 }
 
@@ -346,6 +372,9 @@ void GameWindow::layoutOverlays()
         m_intro->setGeometry(0, 0, client.width(), client.height());
     }
     placeChatPanel();
+    if (m_radio) {
+        m_radio->layout(m_menu->radioSymbolPlace(), m_form->tableLayout().scale.s, client);
+    }
 }
 
 void GameWindow::applySettingsToWindow()
@@ -385,6 +414,12 @@ void GameWindow::endIntro()
     }
     applySettingsToWindow();
     showMainMenu();
+    if (m_radio) {
+        m_radio->endIntro();
+        if (m_radio->radio().state().playing) {
+            m_music.stop(); // the radio plays instead of the menu music
+        }
+    }
 }
 
 void GameWindow::showMainMenu()

@@ -32,6 +32,10 @@ class LanSession;
 enum class LanFailure;
 } // namespace moravel::lan
 
+namespace moravel::extras {
+class RadioCorner;
+}
+
 namespace moravel::online {
 class TFAcc1;
 class WebAccountService;
@@ -116,6 +120,8 @@ public:
     // The network game in progress; nullptr otherwise.
     lan::LanSession *networkSession() const { return m_session.get(); }
     lan::ChatPanelWidget *chatPanel() const;
+    // The internet radio and the music player; nullptr before start().
+    extras::RadioCorner *radioCorner() const { return m_radio.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -145,6 +151,8 @@ private:
     // Row 5 and the account button for the account state.
     void showAccount();
     void onOptionsChange(const records::Settings &now, dialogs::OptionsChange change);
+    // The radio's check and the music player's playlist, once the web server is known.
+    void startRadio();
 
     Options m_options;
     records::Settings m_settings;
@@ -177,6 +185,7 @@ private:
     QPointer<online::TFAcc1> m_accountDialog;
     bool m_onlineStartDone = false;
     std::function<void(const QString &)> m_accountMessage;
+    std::unique_ptr<extras::RadioCorner> m_radio;
 };
 
 } // namespace moravel::table

@@ -181,6 +181,17 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     m_account->setGeometry(x(620), y(300), x(80), y(100));
     m_account->setIconSize(m_account->size() - QSize(4, 4));
     m_animation = QRect(x(180), y(150), x(400), scale.S(34));
+    if (scale.s >= 1.6) {
+        const QRect left = button(QStringLiteral("Button9"))->geometry();
+        const QRect fifth = m_rows[4]->geometry();
+        const int radioLeft = roundHalfAway(
+            (left.x() + left.width() + button(QStringLiteral("Button6"))->x()) / 2.0 - 110);
+        const int radioTop =
+            roundHalfAway((client.height() + fifth.y() + fifth.height()) / 2.0 - 62.5);
+        m_radioPlace = QRect(radioLeft, radioTop, 220, 125);
+    } else {
+        m_radioPlace = QRect();
+    }
     renderGlyphs();
     renderBackground();
     update();
