@@ -77,8 +77,9 @@ void Radio::check(bool listFromServer, bool packPresent, const QUrl &server,
         m_client = new online::WebClient(this);
     }
     m_client->get(url, [this, packPresent, done](const online::WebClient::Reply &reply) {
+        // Only a list with stations replaces the stored copy: an error page is no list.
         const bool stored =
-            reply.ok && reply.status == 200 &&
+            reply.ok && reply.status == 200 && !parseStationList(reply.body).isEmpty() &&
             records::writeWholeFile(
                 QDir(m_parentFolder).filePath(QLatin1String(StationListServerName)), reply.body);
         decideAvailable(packPresent, stored);

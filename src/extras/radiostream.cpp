@@ -9,11 +9,19 @@
 
 namespace moravel::extras {
 
-AudioStream::AudioStream(QObject *parent)
-    : QObject(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+AudioStream::AudioStream(QObject *parent) : QObject(parent) {}
+
+// The media backend starts with the first stream: a window whose radio and player stay
+// silent never loads it.
+void AudioStream::makePlayer()
 {
+    if (m_player) {
+        return;
+    }
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
     m_player->setAudioOutput(m_output);
-    m_output->setVolume(1.0f);
+    m_output->setVolume(static_cast<float>(m_volume) / 100.0f);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::EndOfMedia) {
@@ -36,17 +44,22 @@ AudioStream::AudioStream(QObject *parent)
 
 AudioStream::~AudioStream()
 {
-    m_player->stop();
+    if (m_player) {
+        m_player->stop();
+    }
 }
 
 bool AudioStream::create(const QUrl &address)
 {
-    m_player->stop();
+    stop();
     if (!isWebAddress(address.toString(QUrl::FullyEncoded).toLatin1())) {
         m_address.clear();
-        m_player->setSource(QUrl());
+        if (m_player) {
+            m_player->setSource(QUrl());
+        }
         return false;
     }
+    makePlayer();
     m_address = address;
     m_player->setSource(address);
     return true;
@@ -54,35 +67,39 @@ bool AudioStream::create(const QUrl &address)
 
 void AudioStream::play()
 {
-    if (!m_address.isEmpty()) {
+    if (m_player && !m_address.isEmpty()) {
         m_player->play();
     }
 }
 
 void AudioStream::stop()
 {
-    m_player->stop();
+    if (m_player) {
+        m_player->stop();
+    }
 }
 
 void AudioStream::setVolume(int percent)
 {
     m_volume = std::clamp(percent, 0, 100);
-    m_output->setVolume(static_cast<float>(m_volume) / 100.0f);
+    if (m_output) {
+        m_output->setVolume(static_cast<float>(m_volume) / 100.0f);
+    }
 }
 
 qint64 AudioStream::position() const
 {
-    return m_address.isEmpty() ? 0 : m_player->position();
+    return m_player && !m_address.isEmpty() ? m_player->position() : 0;
 }
 
 qint64 AudioStream::length() const
 {
-    return m_address.isEmpty() ? 0 : m_player->duration();
+    return m_player && !m_address.isEmpty() ? m_player->duration() : 0;
 }
 
 bool AudioStream::isPlaying() const
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
 }
 
 } // namespace moravel::extras

@@ -40,6 +40,8 @@ Q_SIGNALS:
     void playingChanged(bool playing);
 
 private:
+    void makePlayer();
+
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
     QUrl m_address;

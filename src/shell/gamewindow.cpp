@@ -54,6 +54,13 @@ QString quotedPath(const QString &path)
     return QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\"!");
 }
 
+bool radioPackPresent(const records::ProgramFolder &folder)
+{
+    QStringList folders{folder.path(), folder.parentPath()};
+    folders << resources::defaultPackFolders();
+    return resources::ResourceStore(folders).available(resources::Pack::Radio02);
+}
+
 } // namespace
 
 GameWindow::GameWindow(Options options) : m_options(std::move(options))
@@ -206,9 +213,7 @@ void GameWindow::startRadio()
     setup.parentFolder = m_options.folder.parentPath();
     setup.server = QUrl(m_web->addresses().directory);
     setup.listFromDisk = m_settings.radioFromDiskFirst;
-    QStringList folders{setup.programFolder, setup.parentFolder};
-    folders << resources::defaultPackFolders();
-    setup.packPresent = resources::ResourceStore(folders).available(resources::Pack::Radio02);
+    setup.packPresent = radioPackPresent(m_options.folder);
     m_radio = std::make_unique<extras::RadioCorner>(setup, m_form.get(), m_menu);
     m_radio->start();
     layoutOverlays();
@@ -854,6 +859,11 @@ void GameWindow::onOptionsChange(const records::Settings &now, dialogs::OptionsC
     case Change::Game:
         m_form->setFlyingCards(now.flyingCards);
         m_form->setLeadShowsTrumps(now.leadShowsTrumps);
+        break;
+    case Change::Radio:
+        if (m_radio) {
+            m_radio->recheck(now.radioFromDiskFirst, radioPackPresent(m_options.folder));
+        }
         break;
     case Change::Other:
         break;

@@ -335,6 +335,44 @@ TEST_F(MusicServerTest, TheBuiltTracksAreServedByDefault)
     }
 }
 
+TEST_F(MusicServerTest, TheStationListComesFromTheServerWhenItIsTheSource)
+{
+    const QString parent = m_dir.filePath(QStringLiteral("games"));
+    QDir().mkpath(parent + QStringLiteral("/Moravel"));
+    const QString copy = QDir(parent).filePath(QLatin1String(StationListServerName));
+    struct Case {
+        const char *what;
+        QByteArray list; // empty: the server has none
+        bool available;
+    };
+    const Case cases[] = {
+        {"a list", "USA TONE440#1#Loopback Tone#USA#http://127.0.0.1:1/t.ogg#L#\r\n", true},
+        {"no list on the server", {}, false},
+        {"a page without stations", "<html>maintenance</html>\r\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString served = m_dir.filePath(QStringLiteral("packs/KyxRadio.rad"));
+        QFile::remove(served);
+        if (!c.list.isEmpty()) {
+            records::writeWholeFile(served, c.list);
+        }
+        Radio radio(parent + QStringLiteral("/Moravel"), parent);
+        bool done = false;
+        radio.check(true, true, m_url, [&] { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_EQ(radio.available(), c.available);
+        if (c.available) {
+            EXPECT_EQ(records::readWholeFile(copy), c.list);
+            ASSERT_EQ(radio.readStations().size(), 1);
+            EXPECT_EQ(radio.readStations()[0].name, QStringLiteral("Loopback Tone"));
+        } else {
+            // The copy of the last good download is kept.
+            EXPECT_EQ(records::readWholeFile(copy), cases[0].list);
+        }
+    }
+}
+
 TEST_F(MusicServerTest, PlaysPausesGoesOnAtTheEndOfATrackAndSetsTheVolume)
 {
     MusicPlayer player;

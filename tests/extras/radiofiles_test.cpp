@@ -245,7 +245,7 @@ TEST(Playlist, VolumeButtonClicks)
     const Case cases[] = {{50, 30, 50}, {50, 35, 55},   {50, 34, 50}, {50, 25, 45},  {50, 1, 45},
                           {50, 0, 50},  {100, 40, 100}, {0, 10, 0},   {95, 60, 100}, {5, 5, 0}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.volume << " at " << c.x);
+        SCOPED_TRACE(::testing::Message() << c.volume << " at " << c.x);
         EXPECT_EQ(playerVolumeAfterClick(c.volume, c.x), c.after);
     }
 }
