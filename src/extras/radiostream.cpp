@@ -51,12 +51,18 @@ AudioStream::~AudioStream()
 
 bool AudioStream::create(const QUrl &address)
 {
-    stop();
+    // Each stream gets a player of its own: changing the source of a pipeline that is
+    // still winding down can hang the GStreamer backend.
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->stop();
+        m_player->deleteLater();
+        m_output->deleteLater();
+        m_player = nullptr;
+        m_output = nullptr;
+    }
     if (!isWebAddress(address.toString(QUrl::FullyEncoded).toLatin1())) {
         m_address.clear();
-        if (m_player) {
-            m_player->setSource(QUrl());
-        }
         return false;
     }
     makePlayer();

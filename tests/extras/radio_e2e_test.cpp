@@ -18,6 +18,7 @@
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace moravel::extras {
@@ -51,6 +52,28 @@ template <typename Done> bool waitFor(Done done, int milliseconds = 15'000)
         QThread::msleep(5);
     }
     return done();
+}
+
+// Listens in short spans until what was heard satisfies `until`, at most `milliseconds`
+// (a loaded machine starts a stream late); the last peak heard.
+int listenUntil(const std::function<bool(int)> &until, int milliseconds = 15'000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    int peak = listen(300);
+    while (!until(peak) && !deadline.hasExpired()) {
+        peak = listen(300);
+    }
+    return peak;
+}
+
+int heard(int threshold)
+{
+    return listenUntil([threshold](int peak) { return peak > threshold; });
+}
+
+int silent(int threshold = 2)
+{
+    return listenUntil([threshold](int peak) { return peak <= threshold; });
 }
 
 // A port nothing listens on: a station that is gone.
@@ -128,30 +151,27 @@ TEST_F(RadioStreamTest, ALiveStationPlaysAtItsVolumeAndStops)
     radio.toggle();
     EXPECT_TRUE(radio.state().playing);
     ASSERT_TRUE(waitFor([&] { return radio.stream().isPlaying(); })) << "the stream never played";
-    waitFor([] { return false; }, 1500); // the stream's first buffers
-    const int loud = listen(1500);
+    const int loud = heard(3000);
     EXPECT_GT(loud, 3000) << "the station was not heard";
 
     for (int i = 0; i < 10; ++i) {
         radio.stepVolume(-1);
     }
     EXPECT_EQ(radio.state().volume, 0);
-    waitFor([] { return false; }, 500);
-    EXPECT_LT(listen(1000), loud / 10) << "volume 0 still plays loud";
+    EXPECT_LE(silent(loud / 20), loud / 20) << "volume 0 still plays loud";
 
     radio.stepVolume(+1);
     radio.stepVolume(+1);
     radio.stepVolume(+1);
-    waitFor([] { return false; }, 500);
-    const int soft = listen(1000);
-    EXPECT_GT(soft, 100);
-    EXPECT_LT(soft, loud) << "30 % is not softer than 100 %";
+    const int soft =
+        listenUntil([loud](int peak) { return peak > loud / 6 && peak < loud * 2 / 3; });
+    EXPECT_GT(soft, loud / 6) << "30 % is barely heard";
+    EXPECT_LT(soft, loud * 2 / 3) << "30 % is not softer than 100 %";
 
     radio.toggle();
     EXPECT_FALSE(radio.state().playing);
     EXPECT_FALSE(radio.stream().isPlaying());
-    waitFor([] { return false; }, 500);
-    EXPECT_LE(listen(800), 2) << "the radio goes on after it was switched off";
+    EXPECT_LE(silent(), 2) << "the radio goes on after it was switched off";
 }
 
 TEST_F(RadioStreamTest, AGoneStationStaysSilentAndTheSwitchTurnsBackOff)
@@ -165,7 +185,7 @@ TEST_F(RadioStreamTest, AGoneStationStaysSilentAndTheSwitchTurnsBackOff)
     EXPECT_TRUE(waitFor([&] { return !radio.state().playing; }))
         << "the symbol still shows a station that cannot be reached as playing";
     EXPECT_GE(changed.count(), 2);
-    EXPECT_LE(listen(500), 2);
+    EXPECT_LE(silent(), 2);
 
     // Switching on a station that plays works as before.
     radio.selectStation(station(radio, "TONE440"));
@@ -186,8 +206,7 @@ TEST_F(RadioStreamTest, ChoosingAStationWhilePlayingSwitchesTheStream)
     }
     ASSERT_TRUE(waitFor([&] { return radio.stream().isPlaying(); }));
     EXPECT_EQ(radio.stream().address().toString(), s_icecast->address(QStringLiteral("/tone.ogg")));
-    waitFor([] { return false; }, 1000);
-    EXPECT_GT(listen(1000), 500);
+    EXPECT_GT(heard(500), 500);
     radio.toggle();
 }
 
@@ -340,36 +359,31 @@ TEST_F(MusicServerTest, TheStationListComesFromTheServerWhenItIsTheSource)
     const QString parent = m_dir.filePath(QStringLiteral("games"));
     QDir().mkpath(parent + QStringLiteral("/Moravel"));
     const QString copy = QDir(parent).filePath(QLatin1String(StationListServerName));
+    const QByteArray good = "USA TONE440#1#Loopback Tone#USA#http://127.0.0.1:1/t.ogg#L#\r\n";
+    const QUrl gone(QStringLiteral("http://127.0.0.1:%1/dir").arg(closedPort()));
     struct Case {
         const char *what;
-        QByteArray list; // empty: the server has none
+        QByteArray list;
+        QUrl server;
         bool available;
     };
     const Case cases[] = {
-        {"a list", "USA TONE440#1#Loopback Tone#USA#http://127.0.0.1:1/t.ogg#L#\r\n", true},
-        {"no list on the server", {}, false},
-        {"a page without stations", "<html>maintenance</html>\r\n", false},
+        {"a list", good, m_url, true},
+        {"the server is gone", good, gone, false},
+        {"a page without stations", "<html>maintenance</html>\r\n", m_url, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString served = m_dir.filePath(QStringLiteral("packs/KyxRadio.rad"));
-        QFile::remove(served);
-        if (!c.list.isEmpty()) {
-            records::writeWholeFile(served, c.list);
-        }
+        records::writeWholeFile(m_dir.filePath(QStringLiteral("packs/KyxRadio.rad")), c.list);
         Radio radio(parent + QStringLiteral("/Moravel"), parent);
         bool done = false;
-        radio.check(true, true, m_url, [&] { done = true; });
+        radio.check(true, true, c.server, [&] { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         EXPECT_EQ(radio.available(), c.available);
-        if (c.available) {
-            EXPECT_EQ(records::readWholeFile(copy), c.list);
-            ASSERT_EQ(radio.readStations().size(), 1);
-            EXPECT_EQ(radio.readStations()[0].name, QStringLiteral("Loopback Tone"));
-        } else {
-            // The copy of the last good download is kept.
-            EXPECT_EQ(records::readWholeFile(copy), cases[0].list);
-        }
+        // The copy is the last good download in every case.
+        EXPECT_EQ(records::readWholeFile(copy), good);
+        ASSERT_EQ(radio.readStations().size(), 1);
+        EXPECT_EQ(radio.readStations()[0].name, QStringLiteral("Loopback Tone"));
     }
 }
 
@@ -388,7 +402,7 @@ TEST_F(MusicServerTest, PlaysPausesGoesOnAtTheEndOfATrackAndSetsTheVolume)
     player.playOrPause();
     EXPECT_TRUE(player.playing());
     ASSERT_TRUE(waitFor([&] { return player.stream().isPlaying(); }));
-    EXPECT_GT(listen(600), 500) << "the track was not heard";
+    EXPECT_GT(heard(500), 500) << "the track was not heard";
     // The player's own end of media moves on: after a few 1.2-s tracks it still plays.
     EXPECT_TRUE(waitFor([&] { return ended.count() >= 2; }, 20'000));
     EXPECT_TRUE(player.playing());
@@ -405,8 +419,7 @@ TEST_F(MusicServerTest, PlaysPausesGoesOnAtTheEndOfATrackAndSetsTheVolume)
         player.volumeClicked(3);
     }
     EXPECT_EQ(player.volume(), 0);
-    waitFor([] { return false; }, 400);
-    EXPECT_LE(listen(800), 40) << "volume 0 is still heard";
+    EXPECT_LE(silent(), 2) << "volume 0 is still heard";
     for (int i = 0; i < 20; ++i) {
         player.volumeClicked(60);
     }
@@ -419,8 +432,7 @@ TEST_F(MusicServerTest, PlaysPausesGoesOnAtTheEndOfATrackAndSetsTheVolume)
 
     player.playOrPause();
     EXPECT_FALSE(player.playing());
-    waitFor([] { return false; }, 300);
-    EXPECT_LE(listen(800), 2) << "the music goes on after pause";
+    EXPECT_LE(silent(), 2) << "the music goes on after pause";
 }
 
 TEST_F(MusicServerTest, FourTracksKeepThePlayerHiddenFiveShowIt)
@@ -557,8 +569,7 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     EXPECT_TRUE(corner.radio().state().playing);
     EXPECT_EQ(corner.symbol()->toolTip(), QStringLiteral("Kyx Internet-Radio: Loopback Tone"));
     ASSERT_TRUE(waitFor([&] { return corner.radio().stream().isPlaying(); }));
-    waitFor([] { return false; }, 1000);
-    EXPECT_GT(listen(1000), 300);
+    EXPECT_GT(heard(300), 300);
     QTest::mouseClick(corner.symbol(), Qt::LeftButton, {}, QPoint(100, 60));
     EXPECT_FALSE(corner.radio().state().playing);
     form->close();
