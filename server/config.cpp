@@ -80,6 +80,40 @@ bool applySetting(ServerConfig &config, const QString &key, const QString &value
     if (key == QLatin1String("request_timeout_ms")) {
         return parsePositive(value, &config.limits.requestTimeoutMs);
     }
+    if (key == QLatin1String("tour_base_port")) {
+        bool ok = false;
+        const uint port = value.trimmed().toUInt(&ok);
+        config.gameBasePort = quint16(port);
+        return ok && port >= 1 && port <= 65535 - 10;
+    }
+    if (key == QLatin1String("tour_tables")) {
+        return parseTables(value, &config.firstTable, &config.lastTable);
+    }
+    if (key == QLatin1String("tour_game_server")) {
+        QHostAddress address;
+        quint16 port = 0;
+        config.tourGameServer = value.trimmed();
+        return parseListen(config.tourGameServer, &address, &port) && port >= 1 &&
+               port <= 65535 - 10;
+    }
+    if (key == QLatin1String("tour_bot_fill")) {
+        return parsePositive(value, &config.botFillSeconds) && config.botFillSeconds <= 86400;
+    }
+    if (key == QLatin1String("tour_move_limit")) {
+        return parsePositive(value, &config.moveLimitSeconds) && config.moveLimitSeconds <= 3600;
+    }
+    if (key == QLatin1String("tour_message")) {
+        config.tourMessage = value;
+        return true;
+    }
+    if (key == QLatin1String("tour_status")) {
+        bool on = true;
+        if (!parseFlag(value, &on)) {
+            return false;
+        }
+        config.tourOn = on;
+        return true;
+    }
     if (key == QLatin1String("idle_timeout_ms")) {
         return parsePositive(value, &config.limits.idleTimeoutMs);
     }
@@ -120,6 +154,21 @@ QString defaultDataDir()
            QStringLiteral("/Kyx/moravel-server");
 }
 
+bool parseTables(const QString &text, int *first, int *last)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('-'));
+    bool okA = false;
+    bool okB = false;
+    const int a = parts.value(0).toInt(&okA);
+    const int b = parts.size() == 2 ? parts[1].toInt(&okB) : (okB = okA, a);
+    if (parts.size() > 2 || !okA || !okB || a < 1 || b > 10 || a > b) {
+        return false;
+    }
+    *first = a;
+    *last = b;
+    return true;
+}
+
 bool parseListen(const QString &text, QHostAddress *address, quint16 *port)
 {
     const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
@@ -145,10 +194,17 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "The Moravel web service: accounts, directory, photos and downloads.\n"
+        "The Moravel web service: accounts, world top ten, chat, statistics, news, directory,\n"
+        "photos and downloads.\n"
         "  moravel-server [options]                       serve\n"
         "  moravel-server grant [--data DIR | --db URL] NICK AMOUNT\n"
-        "                                                 give (or take back) Kyxs"));
+        "                                                 give (or take back) Kyxs\n"
+        "  moravel-server news [--data DIR | --db URL] add TEXT\n"
+        "                                                 post a news item\n"
+        "  moravel-server tour [--message TEXT] [--on | --off]\n"
+        "                                                 the tournament's status and message\n"
+        "  moravel-server game --base-port P [--tables A-B] [--bot-fill SECONDS]\n"
+        "                                                 the tournament's game server alone"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
@@ -187,7 +243,45 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
                                    QStringLiteral("No log line per request."));
     parser.addOptions(
         {listen, data, db, configFile, publicUrl, packs, pauseTopTen, pauseChat, threads, quiet});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("grant NICK AMOUNT"));
+    // The tournament's options, each the same as its config key.
+    const std::pair<QCommandLineOption, const char *> tourOptions[] = {
+        {QCommandLineOption(QStringLiteral("base-port"),
+                            QStringLiteral("Run the tournament's game server: table t on P + t."),
+                            QStringLiteral("P")),
+         "tour_base_port"},
+        {QCommandLineOption(QStringLiteral("tables"),
+                            QStringLiteral("The game server's tables (default 1-10)."),
+                            QStringLiteral("A-B")),
+         "tour_tables"},
+        {QCommandLineOption(QStringLiteral("tour-game-server"),
+                            QStringLiteral("Report this game server for the tables."),
+                            QStringLiteral("HOST:BASEPORT")),
+         "tour_game_server"},
+        {QCommandLineOption(QStringLiteral("bot-fill"),
+                            QStringLiteral("Seat computer players in the seats still free this "
+                                           "long after a first player sat down."),
+                            QStringLiteral("SECONDS")),
+         "tour_bot_fill"},
+        {QCommandLineOption(QStringLiteral("move-limit"),
+                            QStringLiteral("Seconds a place may owe a record before the table "
+                                           "ends it as timed out (default 40)."),
+                            QStringLiteral("SECONDS")),
+         "tour_move_limit"},
+        {QCommandLineOption(QStringLiteral("message"),
+                            QStringLiteral("The tournament lobby's message."),
+                            QStringLiteral("TEXT")),
+         "tour_message"},
+    };
+    for (const auto &[option, key] : tourOptions) {
+        parser.addOption(option);
+    }
+    const QCommandLineOption tourOn(QStringLiteral("on"),
+                                    QStringLiteral("Announce the tournament's game server on."));
+    const QCommandLineOption tourOff(QStringLiteral("off"),
+                                     QStringLiteral("Announce the tournament's game server off."));
+    parser.addOptions({tourOn, tourOff});
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("grant NICK AMOUNT | news add TEXT | tour | game"));
     parser.process(arguments);
 
     ServerConfig config;
@@ -221,6 +315,21 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
     }
     if (parser.isSet(quiet)) {
         config.logRequests = false;
+    }
+    for (const auto &[option, key] : tourOptions) {
+        if (parser.isSet(option) &&
+            !applySetting(config, QString::fromLatin1(key), parser.value(option))) {
+            *error = QStringLiteral("--%1: not a usable value: %2")
+                         .arg(option.names().constFirst(), parser.value(option));
+            return std::nullopt;
+        }
+    }
+    if (parser.isSet(tourOn) && parser.isSet(tourOff)) {
+        *error = QStringLiteral("--on and --off together");
+        return std::nullopt;
+    }
+    if (parser.isSet(tourOn) || parser.isSet(tourOff)) {
+        config.tourOn = parser.isSet(tourOn);
     }
     config.positional = parser.positionalArguments();
     return config;

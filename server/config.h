@@ -24,6 +24,18 @@ struct ServerConfig {
     int threads = 2; // workers serving the one port
     Limits limits;
     QStringList positional; // "grant NICK AMOUNT"
+
+    // The tournament: the game server's base port here (0: none in this process), its tables,
+    // an external game server to report instead, computer players after this many seconds
+    // (0: none), and the operator's status and lobby message (written to the store).
+    quint16 gameBasePort = 0;
+    int firstTable = 1;
+    int lastTable = 10;
+    QString tourGameServer; // HOST:BASEPORT
+    int botFillSeconds = 0;
+    int moveLimitSeconds = 40; // the place that owes a record and stays silent times out
+    std::optional<QString> tourMessage;
+    std::optional<bool> tourOn;
 };
 
 // Nothing and a message in *error on a bad option, a bad value or an unreadable config file;
@@ -34,5 +46,8 @@ std::optional<ServerConfig> parseServerConfig(const QStringList &arguments, QStr
 bool parseListen(const QString &text, QHostAddress *address, quint16 *port);
 
 QString defaultDataDir();
+
+// "A-B" with 1 <= A <= B <= 10.
+bool parseTables(const QString &text, int *first, int *last);
 
 } // namespace moravel::server

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "config.h"
+#include "game/gameserver.h"
 #include "http/httpserver.h"
 #include "services/accounts.h"
 #include "services/fields.h"
+#include "services/newspage.h"
 #include "services/passwords.h"
 #include "services/musik.h"
 #include "services/publicfiles.h"
+#include "services/statistics.h"
+#include "services/tour.h"
+#include "services/worldtables.h"
 #include "store/sqlstore.h"
+#include "store/tourstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +22,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -93,6 +100,141 @@ int runGrant(const ServerConfig &config)
     return 1;
 }
 
+// The operator's tournament status and message into the store, where every server reads them.
+bool writeTourSettings(const ServerConfig &config, TourStore &tour)
+{
+    if (config.tourMessage &&
+        !tour.setSetting(QString::fromLatin1(TourMessageKey), config.tourMessage->simplified())) {
+        return false;
+    }
+    if (config.tourOn &&
+        !tour.setSetting(QString::fromLatin1(TourStatusKey),
+                         *config.tourOn ? QStringLiteral("on") : QStringLiteral("off"))) {
+        return false;
+    }
+    return true;
+}
+
+// `moravel-server tour`: sets what is given, prints what holds; runs beside a serving process.
+int runTour(const ServerConfig &config)
+{
+    auto store = openStore(config);
+    if (!store) {
+        return 1;
+    }
+    TourStore tour(*store);
+    if (!writeTourSettings(config, tour)) {
+        std::fprintf(stderr, "moravel-server tour: %s\n", qPrintable(tour.lastError()));
+        return 1;
+    }
+    const auto status = tour.setting(QString::fromLatin1(TourStatusKey));
+    const auto message = tour.setting(QString::fromLatin1(TourMessageKey));
+    if (!status || !message) {
+        std::fprintf(stderr, "moravel-server tour: %s\n", qPrintable(tour.lastError()));
+        return 1;
+    }
+    std::printf("status %s\nmessage %s\n", *status == QLatin1String("off") ? "off" : "on",
+                qPrintable(*message));
+    return 0;
+}
+
+// SIGTERM and SIGINT end the event loop; the store closes and the log flushes on the way out.
+bool watchTerminationSignals(QCoreApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+        return false;
+    }
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+GameServerOptions gameServerOptions(const ServerConfig &config)
+{
+    GameServerOptions options;
+    options.address = config.address;
+    options.basePort = config.gameBasePort;
+    options.firstTable = config.firstTable;
+    options.lastTable = config.lastTable;
+    options.botFillSeconds = config.botFillSeconds;
+    options.moveLimitSeconds = config.moveLimitSeconds;
+    return options;
+}
+
+// `moravel-server game`: the game server alone, for tables spread over machines that share
+// one PostgreSQL.
+int runGame(QCoreApplication &app, const ServerConfig &config)
+{
+    if (config.gameBasePort == 0) {
+        std::fprintf(stderr, "moravel-server game: wants --base-port P\n");
+        return 2;
+    }
+    auto store = openStore(config);
+    if (!store) {
+        return 1;
+    }
+    TourStore tour(*store);
+    GameServer game(tour, gameServerOptions(config));
+    QString error;
+    if (!game.start(&error) || !watchTerminationSignals(app)) {
+        std::fprintf(stderr, "moravel-server game: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "moravel-server %s: game server on %s, tables %d-%d on ports %d-%d\n",
+                 MORAVEL_VERSION, qPrintable(config.address.toString()), config.firstTable,
+                 config.lastTable, config.gameBasePort + config.firstTable,
+                 config.gameBasePort + config.lastTable);
+    std::fflush(stderr);
+    return QCoreApplication::exec();
+}
+
+// An operator's news item: posted beside a serving process, it raises the page's number.
+int runNews(const ServerConfig &config)
+{
+    if (config.positional.size() != 3 || config.positional[1] != QLatin1String("add")) {
+        std::fprintf(stderr, "usage: moravel-server news [--data DIR | --db URL] add TEXT\n");
+        return 2;
+    }
+    const QString text = config.positional[2].trimmed();
+    if (text.isEmpty() || text.size() > NewsTextLimit) {
+        std::fprintf(stderr, "moravel-server news: wants a text of 1 to %d characters\n",
+                     NewsTextLimit);
+        return 2;
+    }
+    auto store = openStore(config);
+    if (!store) {
+        return 1;
+    }
+    const auto newest = store->news(1);
+    if (!newest) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    // The page carries five digits; beyond them the game could never see news again.
+    if (!newest->isEmpty() && newest->front().number >= MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: the news number is at %lld already\n",
+                     static_cast<long long>(MaxNewsNumber));
+        return 1;
+    }
+    const auto number = store->addNews(text);
+    if (!number || *number > MaxNewsNumber) {
+        std::fprintf(stderr, "moravel-server news: %s\n", qPrintable(store->lastError()));
+        return 1;
+    }
+    std::printf("news %05lld posted\n", static_cast<long long>(*number));
+    return 0;
+}
+
 QStringList packFolders(const ServerConfig &config)
 {
     QStringList folders{config.packsDir};
@@ -112,6 +254,7 @@ struct Shared {
     QStringList packs;
     QByteArray directory;
     std::atomic<int> openConnections;
+    GameServerAddress tourGame;
 };
 
 // One thread with its own event loop, store connection, credential cache and HTTP server: a Qt
@@ -135,6 +278,10 @@ public:
                 &m_context,
                 [this] {
                     m_http.reset();
+                    m_statistics.reset();
+                    m_tables.reset();
+                    m_tour.reset();
+                    m_tourStore.reset();
                     m_accounts.reset();
                     m_store.reset();
                 },
@@ -153,6 +300,10 @@ private:
             return false;
         }
         m_accounts = std::make_unique<AccountService>(*m_store, m_credentials);
+        m_tables = std::make_unique<WorldTableService>(*m_store, m_credentials);
+        m_statistics = std::make_unique<StatisticsService>(*m_store);
+        m_tourStore = std::make_unique<TourStore>(*m_store);
+        m_tour = std::make_unique<TourService>(*m_store, *m_tourStore, shared.tourGame);
         m_http = std::make_unique<HttpServer>(shared.config.limits);
         m_http->setLogging(shared.config.logRequests);
         m_http->addRoute("POST", "/acc", [this](const HttpCall &call) {
@@ -180,10 +331,33 @@ private:
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
                              peer.toString().toUtf8() + '\n', "get_ip"};
         });
+        m_http->addRoute("POST", "/tour", [this](const HttpCall &call) {
+            const auto answer = m_tour->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("POST", "/wt", [this](const HttpCall &call) {
+            const auto answer = m_tables->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("POST", "/stat", [this](const HttpCall &call) {
+            const auto answer = m_statistics->handle(call.request.body());
+            return HttpReply{QHttpServerResponder::StatusCode::Ok,
+                             "text/html; charset=windows-1251", answer.body, answer.operation};
+        });
+        m_http->addRoute("GET", "/news", [this](const HttpCall &) {
+            const auto items = m_store->news(NewsOnPage);
+            if (!items) {
+                return HttpReply{QHttpServerResponder::StatusCode::ServiceUnavailable,
+                                 "text/plain; charset=utf-8", "storage\n", "news"};
+            }
+            return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/html; charset=utf-8",
+                             newsPage(*items), "news"};
+        });
         m_http->addPrefixRoute("GET", "/musik/", [&shared](const HttpCall &call) {
             return musikReply(shared.packs, call.remainder, call.request.value("Range"));
         });
-        // Later services (/wt, /stat, /tour, /news, /musik) add their routes here.
         if (!m_http->serveListeningSocket(descriptor, &shared.openConnections)) {
             ::close(descriptor);
             return false;
@@ -196,6 +370,10 @@ private:
     std::unique_ptr<SqlStore> m_store;
     CredentialCache m_credentials;
     std::unique_ptr<AccountService> m_accounts;
+    std::unique_ptr<WorldTableService> m_tables;
+    std::unique_ptr<StatisticsService> m_statistics;
+    std::unique_ptr<TourStore> m_tourStore;
+    std::unique_ptr<TourService> m_tour;
     std::unique_ptr<HttpServer> m_http;
 };
 
@@ -217,6 +395,15 @@ int main(int argc, char *argv[])
         if (config->positional.first() == QLatin1String("grant")) {
             return runGrant(*config);
         }
+        if (config->positional.first() == QLatin1String("news")) {
+            return runNews(*config);
+        }
+        if (config->positional.first() == QLatin1String("tour") && config->positional.size() == 1) {
+            return runTour(*config);
+        }
+        if (config->positional.first() == QLatin1String("game") && config->positional.size() == 1) {
+            return runGame(app, *config);
+        }
         std::fprintf(stderr, "moravel-server: unknown command %s (try --help)\n",
                      qPrintable(config->positional.first()));
         return 2;
@@ -228,6 +415,13 @@ int main(int argc, char *argv[])
     auto store = openStore(*config);
     if (!store) {
         return 1;
+    }
+    {
+        TourStore tour(*store);
+        if (!writeTourSettings(*config, tour)) {
+            std::fprintf(stderr, "moravel-server: %s\n", qPrintable(tour.lastError()));
+            return 1;
+        }
     }
     store.reset(); // opened once to apply the migrations before any worker starts
     const QString photoDir = QDir(config->dataDir).filePath(QStringLiteral("photos"));
@@ -270,7 +464,41 @@ int main(int argc, char *argv[])
                   photoDir,
                   packFolders(*config),
                   directoryDocument(base, config->pauseTopTen, config->pauseChat),
+                  {},
                   {}};
+
+    // The tournament's game server in this process, on the main thread with a store of its
+    // own; or one elsewhere that the tables report.
+    std::unique_ptr<SqlStore> gameStore;
+    std::unique_ptr<TourStore> gameTour;
+    std::unique_ptr<GameServer> game;
+    if (!config->tourGameServer.isEmpty()) {
+        QHostAddress address;
+        quint16 basePort = 0;
+        parseListen(config->tourGameServer, &address, &basePort);
+        shared.tourGame = {address.toString(), basePort};
+    } else if (config->gameBasePort != 0) {
+        gameStore = openStore(*config);
+        if (!gameStore) {
+            return 1;
+        }
+        gameTour = std::make_unique<TourStore>(*gameStore);
+        game = std::make_unique<GameServer>(*gameTour, gameServerOptions(*config));
+        QString why;
+        if (!game->start(&why)) {
+            std::fprintf(stderr, "moravel-server: %s\n", qPrintable(why));
+            return 1;
+        }
+        // The lobby connects to an address, never a name: the public one when it is one.
+        const QHostAddress publicHost(QUrl(base).host());
+        const bool any = config->address == QHostAddress::Any ||
+                         config->address == QHostAddress::AnyIPv4 ||
+                         config->address == QHostAddress::AnyIPv6;
+        shared.tourGame = {publicHost.isNull()
+                               ? (any ? QStringLiteral("127.0.0.1") : config->address.toString())
+                               : publicHost.toString(),
+                           config->gameBasePort};
+    }
 
     std::vector<std::unique_ptr<Worker>> workers;
     for (int i = 0; i < config->threads; ++i) {
@@ -282,22 +510,9 @@ int main(int argc, char *argv[])
         workers.push_back(std::move(worker));
     }
 
-    // SIGTERM and SIGINT end the event loop; the store closes and the log flushes on the way out.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+    if (!watchTerminationSignals(app)) {
         return 1;
     }
-    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] {
-        char byte = 0;
-        [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     std::fprintf(stderr, "moravel-server %s: listening on http://%s:%u (%s, %d threads)\n",
                  MORAVEL_VERSION, qPrintable(config->address.toString()), port,
@@ -305,6 +520,7 @@ int main(int argc, char *argv[])
     std::fflush(stderr);
     const int code = QCoreApplication::exec();
     workers.clear();
+    game.reset();
     std::fprintf(stderr, "moravel-server: stopped\n");
     std::fflush(stderr);
     return code;

@@ -29,10 +29,18 @@ struct Fixture {
             service->handle("nick=Player" + n +
                             "&pw=secret&city=Tver&country1=Russia&country2=1-001&sex=M&"
                             "email=a@b.ru&dater=01.01.2020");
-            service->handle(
-                "nick=Player" + n + "&pw=secret&crdmorvkon=" + n +
-                "&crdmorvbest=40&crdmorvrating=" + n +
-                ".5&crdmorvses=1&crdmorvkonl=2&crdmorvscore=10&crdmorvR1=0&crdmorvR2=#");
+            // One rated game as the game plays it: booked, then settled with 10 * i.
+            const QByteArray points = QByteArray::number(10 * i);
+            service->handle("nick=Player" + n +
+                            "&pw=secret&crdmorvkon=1&crdmorvbest=0&crdmorvrating=-999.95&"
+                            "crdmorvses=0&crdmorvkonl=0&crdmorvscore=0&crdmorvR1=0&crdmorvR2=#");
+            service->handle("nick=Player" + n +
+                            "&pw=secret&crdmorvkon=1&crdmorvbest=0&"
+                            "crdmorvrating=" +
+                            points +
+                            ".05&crdmorvses=0&crdmorvkonl=1&"
+                            "crdmorvscore=" +
+                            points + "&crdmorvR1=0&crdmorvR2=#");
         }
     }
 };

@@ -68,15 +68,23 @@ post() { # port body -> reply
     curl -sS --max-time 10 -A RovarEvuzErev --data-binary "$2" "http://127.0.0.1:$1/acc"
 }
 
+wtpost() { # port body -> reply
+    curl -sS --max-time 10 -A RovarEvuzErev --data-binary "$2" "http://127.0.0.1:$1/wt"
+}
+
 # Thirty rated members and the one who reads; each body's reply is checked once here,
 # because wrk only counts HTTP failures.
 seed() {
     local p=$1 i
     for i in $(seq 1 30); do
         post "$p" "nick=Player$i&pw=secret&city=Tver&country1=Russia&country2=1-001&sex=M&email=a@b.ru&dater=01.01.2020" >/dev/null
-        post "$p" "nick=Player$i&pw=secret&crdmorvkon=$i&crdmorvbest=40&crdmorvrating=$i.5&crdmorvses=1&crdmorvkonl=2&crdmorvscore=10&crdmorvR1=0&crdmorvR2=#" >/dev/null
+        # One rated game as the game plays it: booked (1000 charged), then settled with 10 * i.
+        post "$p" "nick=Player$i&pw=secret&crdmorvkon=1&crdmorvbest=0&crdmorvrating=-999.95&crdmorvses=0&crdmorvkonl=0&crdmorvscore=0&crdmorvR1=0&crdmorvR2=#" >/dev/null
+        post "$p" "nick=Player$i&pw=secret&crdmorvkon=1&crdmorvbest=0&crdmorvrating=$((10 * i)).05&crdmorvses=0&crdmorvkonl=1&crdmorvscore=$((10 * i))&crdmorvR1=0&crdmorvR2=#" >/dev/null
+        wtpost "$p" "gid=35&nick=Player$i&city=Tver&country=1-001&score=$((10 * i))&R7=M&R8=5.7f&R9=&R10=*" >/dev/null
     done
-    [[ $(post "$p" "$game_read") == ok\$30\ 40\ 30.5* ]] || { echo "AccGameRead reply is wrong" >&2; exit 1; }
+    [[ $(post "$p" "$game_read") == ok\$1\ 0\ 300.05* ]] || { echo "AccGameRead reply is wrong" >&2; exit 1; }
+    [[ $(wtpost "$p" "$wt_read") == ok\$1\ *\ 300\ Player30\ * ]] || { echo "WtRead reply is wrong" >&2; exit 1; }
     [[ $(post "$p" "$top_ten") == ok\$1\ Player30\ * ]] || { echo "AccTop10Read reply is wrong" >&2; exit 1; }
 }
 
@@ -89,6 +97,7 @@ load() { # label port body connections [method path]
 
 game_read='nick=Player30&pw=secret&crdmorvbest=0'
 top_ten='crdmorvkon=0'
+wt_read='gid=35'
 ulimit -n 65536 2>/dev/null || true
 echo "moravel-server load, ${seconds}s per run, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -98,6 +107,7 @@ seed "$port"
 load "GET /dir (HTTP only, reference)" "$port" "" 64 GET /dir
 load "SQLite AccGameRead" "$port" "$game_read" 64
 load "SQLite AccTop10Read" "$port" "$top_ten" 64
+load "SQLite WtRead" "$port" "$wt_read" 64 POST /wt
 load "SQLite AccGameRead, held" "$port" "$game_read" 1000
 
 # PostgreSQL: a cluster of our own in the work folder, on a free loopback port.
@@ -113,4 +123,5 @@ start_server --data "$work/pgdata" --db "postgresql://moravel@127.0.0.1:$pg_port
 seed "$port"
 load "PostgreSQL AccGameRead" "$port" "$game_read" 64
 load "PostgreSQL AccTop10Read" "$port" "$top_ten" 64
+load "PostgreSQL WtRead" "$port" "$wt_read" 64 POST /wt
 load "PostgreSQL AccGameRead, held" "$port" "$game_read" 1000

@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto stat = parseStatRead(reply, 35);
         check(stat.value.GID == 35);
         parseStatAnswer(reply);
+        const auto news = parseNewsNumber(reply);
+        check(news.ok ? news.value >= 0 && news.value <= 99999 : news.value == 0);
         parseAccGameWrite(reply);
         check(recordList(reply, 10).size() <= 10);
         if (const auto record = firstDollarRecord(reply)) {

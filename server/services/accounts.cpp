@@ -4,6 +4,7 @@
 
 #include "http/formbody.h"
 #include "services/fields.h"
+#include "services/ratedplay.h"
 #include "texts/cp1251.h"
 
 #include <QHash>
@@ -408,10 +409,18 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         if (!account) {
             return {Refused, name};
         }
-        if (!m_store.writeGameRecord(account->nick, fields.game(), row)) {
-            return {StoreDown, name};
+        QString why;
+        switch (m_store.updateGameState(account->nick, fields.game(), [&](const GameState &stored) {
+            return checkGameWrite(stored, row, &why);
+        })) {
+        case GameWriteOutcome::Written:
+            return {"ok$", name};
+        case GameWriteOutcome::Refused:
+            return {"no$rules$", name + " refused: " + why.toLatin1()};
+        case GameWriteOutcome::Failed:
+            break;
         }
-        return {"ok$", name};
+        return {StoreDown, name};
     }
 
     case Operation::AccBalanceRead: {

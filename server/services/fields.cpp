@@ -41,6 +41,23 @@ bool isValidNick(QStringView nick)
     return true;
 }
 
+bool isWordValue(QStringView value, int minLength, int maxLength)
+{
+    if (value.size() < minLength || value.size() > maxLength) {
+        return false;
+    }
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        const bool cyrillic = u == 0x401 || u == 0x451 || (u >= 0x410 && u <= 0x44F);
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                        (u >= '0' && u <= '9') || cyrillic || QStringView(u"@!(),-._").contains(c);
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<qint64> parseInteger(QStringView text)
 {
     bool ok = false;

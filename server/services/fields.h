@@ -15,6 +15,10 @@ bool isCleanValue(QStringView value, bool blanksAllowed);
 // the photo file too, so nothing else gets in.
 bool isValidNick(QStringView nick);
 
+// A passport name or city: minLength to maxLength Latin or Cyrillic letters, digits or "@!(),-._",
+// the characters the game lets a player type there.
+bool isWordValue(QStringView value, int minLength, int maxLength);
+
 // A signed 32-bit decimal, as the game writes its integers.
 std::optional<qint64> parseInteger(QStringView text);
 

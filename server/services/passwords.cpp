@@ -42,8 +42,10 @@ bool PasswordHasher::verify(const QString &password, const QByteArray &stored)
                                     static_cast<unsigned long long>(bytes.size())) == 0;
 }
 
-CredentialCache::CredentialCache(qint64 lifetimeMs, qsizetype capacity)
-    : m_lifetimeMs(lifetimeMs), m_capacity(capacity)
+CredentialCache::CredentialCache(qint64 lifetimeMs, qsizetype capacity, int maxFailures,
+                                 qint64 failureWindowMs)
+    : m_lifetimeMs(lifetimeMs), m_capacity(capacity), m_maxFailures(maxFailures),
+      m_failureWindowMs(failureWindowMs)
 {}
 
 bool CredentialCache::verify(const QString &nickKey, const QString &password,
@@ -59,10 +61,29 @@ bool CredentialCache::verify(const QString &nickKey, const QString &password,
     const auto found = m_entries.constFind(key);
     if (found != m_entries.constEnd() && found->expiresAtMs > now &&
         found->storedHash == storedHash) {
+        m_failures.remove(nickKey);
         return true;
     }
-    if (!PasswordHasher::verify(password, storedHash)) {
+    auto failures = m_failures.find(nickKey);
+    if (failures != m_failures.end() && failures->windowEndsAtMs <= now) {
+        m_failures.erase(failures);
+        failures = m_failures.end();
+    }
+    if (failures != m_failures.end() && failures->count >= m_maxFailures) {
         return false;
+    }
+    if (!PasswordHasher::verify(password, storedHash)) {
+        if (failures == m_failures.end()) {
+            if (m_failures.size() >= m_capacity) {
+                m_failures.clear();
+            }
+            failures = m_failures.insert(nickKey, {0, now + m_failureWindowMs});
+        }
+        ++failures->count;
+        return false;
+    }
+    if (failures != m_failures.end()) {
+        m_failures.erase(failures);
     }
     if (m_entries.size() >= m_capacity) {
         m_entries.clear();

@@ -22,9 +22,15 @@ public:
 // so a check that passed is remembered for a short while. An entry holds the stored hash it
 // was checked against and counts only while the account still has that very hash, so a changed
 // password (a new hash, new salt) never rides on an old entry, whichever process changed it.
+//
+// Guessing is throttled per account: after `maxFailures` wrong passwords within
+// `failureWindowMs` the account's checks are refused without hashing until that window
+// ends. A password remembered from an earlier success still passes, so a guesser cannot
+// lock a member out of a session in progress, and the refusals cost no hashing time.
 class CredentialCache {
 public:
-    explicit CredentialCache(qint64 lifetimeMs = 60'000, qsizetype capacity = 100'000);
+    explicit CredentialCache(qint64 lifetimeMs = 60'000, qsizetype capacity = 100'000,
+                             int maxFailures = 5, qint64 failureWindowMs = 60'000);
 
     bool verify(const QString &nickKey, const QString &password, const QByteArray &storedHash);
 
@@ -33,9 +39,16 @@ private:
         QByteArray storedHash;
         qint64 expiresAtMs;
     };
+    struct Failures {
+        int count = 0;
+        qint64 windowEndsAtMs = 0;
+    };
     qint64 m_lifetimeMs;
     qsizetype m_capacity;
+    int m_maxFailures;
+    qint64 m_failureWindowMs;
     QHash<QByteArray, Entry> m_entries;
+    QHash<QString, Failures> m_failures;
 };
 
 } // namespace moravel::server

@@ -440,14 +440,8 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
     if (!query.exec()) {
         return fail(TransferOutcome::Failed);
     }
-    query.prepare(QStringLiteral(
-        "INSERT INTO ledger (at, kind, payer, recipient, amount) VALUES (?, ?, ?, ?, ?)"));
-    query.addBindValue(nowText());
-    query.addBindValue(isGrant ? QStringLiteral("grant") : QStringLiteral("transfer"));
-    query.addBindValue(isGrant ? QVariant(QMetaType::fromType<QString>()) : QVariant(keyOf(payer)));
-    query.addBindValue(keyOf(recipient));
-    query.addBindValue(amount);
-    if (!query.exec()) {
+    if (!addLedger(query, isGrant ? "grant" : "transfer", payer, recipient, amount,
+                   isGrant ? QStringLiteral("operator") : QStringLiteral("transfer"))) {
         return fail(TransferOutcome::Failed);
     }
     query.finish();
@@ -473,6 +467,503 @@ TransferOutcome SqlStore::grant(const QString &nick, qint64 amount)
         outcome = moveOnce(QString(), nick, amount, true);
     }
     return outcome;
+}
+
+bool SqlStore::addLedger(QSqlQuery &query, const char *kind, const QString &payer,
+                         const QString &recipient, qint64 amount, const QString &reason)
+{
+    query.prepare(QStringLiteral("INSERT INTO ledger (at, kind, payer, recipient, amount, reason) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(nowText());
+    query.addBindValue(QString::fromLatin1(kind));
+    query.addBindValue(payer.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                       : QVariant(keyOf(payer)));
+    query.addBindValue(keyOf(recipient));
+    query.addBindValue(amount);
+    query.addBindValue(reason);
+    return query.exec();
+}
+
+bool SqlStore::lockMember(QSqlQuery &query, const QString &nick, bool *known)
+{
+    query.prepare(
+        m_dialect == SqlDialect::Postgres
+            ? QStringLiteral("SELECT nick_key FROM accounts WHERE nick_key = ? FOR UPDATE")
+            : QStringLiteral("SELECT nick_key FROM accounts WHERE nick_key = ?"));
+    query.addBindValue(keyOf(nick));
+    if (!query.exec()) {
+        m_error = query.lastError().text();
+        return false;
+    }
+    *known = query.next();
+    return true;
+}
+
+GameWriteOutcome SqlStore::updateGameState(const QString &nick, const QString &game,
+                                           const GameDecision &decide)
+{
+    for (int attempt = 0; attempt < AttemptsPerMove; ++attempt) {
+        if (!begin()) {
+            continue;
+        }
+        QSqlQuery query(m_db);
+        const auto fail = [&](GameWriteOutcome outcome) {
+            if (outcome == GameWriteOutcome::Failed && m_error.isEmpty()) {
+                m_error = query.lastError().text();
+            }
+            rollback();
+            return outcome;
+        };
+        bool known = false;
+        if (!lockMember(query, nick, &known)) {
+            rollback();
+            continue;
+        }
+        if (!known) {
+            return fail(GameWriteOutcome::Refused);
+        }
+        query.prepare(QStringLiteral("SELECT kon, best, rating, sessions, konl, score, r1, r2, "
+                                     "booked, cycle_games, cycle_score, last_cycle_score "
+                                     "FROM games WHERE nick_key = ? AND game = ?"));
+        query.addBindValue(keyOf(nick));
+        query.addBindValue(game);
+        if (!query.exec()) {
+            rollback();
+            continue;
+        }
+        GameState state;
+        if (query.next()) {
+            GameRow &row = state.row;
+            row.kon = query.value(0).toLongLong();
+            row.best = query.value(1).toLongLong();
+            row.rating = query.value(2).toDouble();
+            row.sessions = query.value(3).toLongLong();
+            row.konl = query.value(4).toLongLong();
+            row.score = query.value(5).toLongLong();
+            row.r1 = query.value(6).toLongLong();
+            row.r2 = query.value(7).toString();
+            state.booked = query.value(8).toLongLong() != 0;
+            state.cycleGames = query.value(9).toLongLong();
+            state.cycleScore = query.value(10).toLongLong();
+            state.lastCycleScore = query.value(11).toLongLong();
+        }
+        const auto next = decide(state);
+        if (!next) {
+            return fail(GameWriteOutcome::Refused);
+        }
+        query.prepare(QStringLiteral(
+            "INSERT INTO games (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, "
+            "booked, cycle_games, cycle_score, last_cycle_score) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (nick_key, game) DO UPDATE SET kon = excluded.kon, "
+            "best = excluded.best, rating = excluded.rating, sessions = excluded.sessions, "
+            "konl = excluded.konl, score = excluded.score, r1 = excluded.r1, r2 = excluded.r2, "
+            "booked = excluded.booked, cycle_games = excluded.cycle_games, "
+            "cycle_score = excluded.cycle_score, last_cycle_score = excluded.last_cycle_score"));
+        const GameRow &row = next->row;
+        for (const QVariant &value :
+             {QVariant(keyOf(nick)), QVariant(game), QVariant(row.kon), QVariant(row.best),
+              QVariant(row.rating), QVariant(row.sessions), QVariant(row.konl), QVariant(row.score),
+              QVariant(row.r1), QVariant(row.r2), QVariant(next->booked ? 1 : 0),
+              QVariant(next->cycleGames), QVariant(next->cycleScore),
+              QVariant(next->lastCycleScore)}) {
+            query.addBindValue(value);
+        }
+        if (!query.exec()) {
+            m_error = query.lastError().text();
+            rollback();
+            continue;
+        }
+        query.finish();
+        if (commit()) {
+            return GameWriteOutcome::Written;
+        }
+    }
+    return GameWriteOutcome::Failed;
+}
+
+std::optional<QList<WtLine>> SqlStore::lines(QSqlQuery &query)
+{
+    QList<WtLine> result;
+    while (query.next()) {
+        WtLine line;
+        line.id = query.value(0).toLongLong();
+        line.entry.score = query.value(1).toLongLong();
+        line.entry.nick = query.value(2).toString();
+        line.entry.country = query.value(3).toString();
+        line.entry.city = query.value(4).toString();
+        line.entry.r07 = query.value(5).toString();
+        line.entry.r08 = query.value(6).toString();
+        line.entry.r09 = query.value(7).toString();
+        line.entry.r10 = query.value(8).toString();
+        line.place = query.value(9).toLongLong();
+        result.append(line);
+    }
+    query.finish();
+    return result;
+}
+
+// The place of a line: 1 + the lines ranked above it.
+static const char *const PlaceColumn =
+    "(SELECT COUNT(*) FROM wt_lines o WHERE o.gid = w.gid AND (o.score > w.score OR "
+    "(o.score = w.score AND o.id < w.id))) + 1";
+
+std::optional<QList<WtLine>> SqlStore::wtBest(int gid, int limit)
+{
+    QSqlQuery &query = prepared(
+        "wtbest", QStringLiteral("SELECT id, score, nick, country, city, r07, r08, r09, r10, 0 "
+                                 "FROM wt_lines WHERE gid = ? ORDER BY score DESC, id LIMIT ?"));
+    query.addBindValue(gid);
+    query.addBindValue(limit);
+    if (!run(query)) {
+        return std::nullopt;
+    }
+    auto result = lines(query);
+    for (qsizetype i = 0; result && i < result->size(); ++i) {
+        (*result)[i].place = i + 1;
+    }
+    return result;
+}
+
+std::optional<qint64> SqlStore::wtCount(int gid)
+{
+    QSqlQuery &query =
+        prepared("wtcount", QStringLiteral("SELECT COUNT(*) FROM wt_lines WHERE gid = ?"));
+    query.addBindValue(gid);
+    if (!run(query) || !query.next()) {
+        return std::nullopt;
+    }
+    const qint64 count = query.value(0).toLongLong();
+    query.finish();
+    return count;
+}
+
+std::optional<QList<WtLine>> SqlStore::wtMine(int gid, const QString &nick, const QString &city,
+                                              int limit)
+{
+    QSqlQuery &query = prepared(
+        "wtmine", QStringLiteral("SELECT id, score, nick, country, city, r07, r08, r09, r10, %1 "
+                                 "FROM wt_lines w WHERE gid = ? AND nick_key = ? AND city_key = ? "
+                                 "ORDER BY score DESC, id LIMIT ?")
+                      .arg(QLatin1String(PlaceColumn)));
+    query.addBindValue(gid);
+    query.addBindValue(nick.toLower());
+    query.addBindValue(city.toLower());
+    query.addBindValue(limit);
+    if (!run(query)) {
+        return std::nullopt;
+    }
+    return lines(query);
+}
+
+std::optional<qint64> SqlStore::placeOf(QSqlQuery &query, int gid, qint64 score, qint64 id)
+{
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM wt_lines WHERE gid = ? AND "
+                                 "(score > ? OR (score = ? AND id < ?))"));
+    query.addBindValue(gid);
+    query.addBindValue(score);
+    query.addBindValue(score);
+    query.addBindValue(id);
+    if (!query.exec() || !query.next()) {
+        m_error = query.lastError().text();
+        return std::nullopt;
+    }
+    return query.value(0).toLongLong() + 1;
+}
+
+bool SqlStore::insertLine(QSqlQuery &query, int gid, const WtEntry &entry,
+                          const std::optional<qint64> &cycle, qint64 *id)
+{
+    const QString sql = QStringLiteral(
+        "INSERT INTO wt_lines (gid, score, nick, nick_key, city, city_key, country, r07, r08, "
+        "r09, r10, cycle, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    query.prepare(m_dialect == SqlDialect::Postgres ? sql + QStringLiteral(" RETURNING id") : sql);
+    for (const QVariant &value :
+         {QVariant(gid), QVariant(entry.score), QVariant(entry.nick),
+          QVariant(entry.nick.toLower()), QVariant(entry.city), QVariant(entry.city.toLower()),
+          QVariant(entry.country), QVariant(entry.r07), QVariant(entry.r08), QVariant(entry.r09),
+          QVariant(entry.r10),
+          cycle ? QVariant(*cycle) : QVariant(QMetaType::fromType<qlonglong>()),
+          QVariant(nowText())}) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        m_error = query.lastError().text();
+        return false;
+    }
+    if (m_dialect == SqlDialect::Postgres) {
+        if (!query.next()) {
+            return false;
+        }
+        *id = query.value(0).toLongLong();
+    } else {
+        *id = query.lastInsertId().toLongLong();
+    }
+    return true;
+}
+
+std::optional<qint64> SqlStore::wtWrite(int gid, const WtEntry &entry)
+{
+    for (int attempt = 0; attempt < AttemptsPerMove; ++attempt) {
+        if (!begin()) {
+            continue;
+        }
+        QSqlQuery query(m_db);
+        qint64 id = 0;
+        std::optional<qint64> place;
+        if (insertLine(query, gid, entry, std::nullopt, &id)) {
+            place = placeOf(query, gid, entry.score, id);
+        }
+        query.finish();
+        if (place && commit()) {
+            return place;
+        }
+        if (!place) {
+            rollback();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> SqlStore::chatWrite(int gid, const WtEntry &entry)
+{
+    for (int attempt = 0; attempt < AttemptsPerMove; ++attempt) {
+        if (!begin()) {
+            continue;
+        }
+        QSqlQuery query(m_db);
+        const auto failed = [&] {
+            m_error = query.lastError().text();
+            rollback();
+        };
+        // Writers of one board one after the other, so each takes the next number.
+        if (m_dialect == SqlDialect::Postgres) {
+            query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(80350002, ?)"));
+            query.addBindValue(gid);
+            if (!query.exec()) {
+                failed();
+                continue;
+            }
+        }
+        query.prepare(QStringLiteral("SELECT COALESCE(MAX(score), 0) FROM wt_lines WHERE gid = ?"));
+        query.addBindValue(gid);
+        if (!query.exec() || !query.next()) {
+            failed();
+            continue;
+        }
+        WtEntry numbered = entry;
+        numbered.score = query.value(0).toLongLong() + 1;
+        qint64 id = 0;
+        if (!insertLine(query, gid, numbered, std::nullopt, &id)) {
+            rollback();
+            continue;
+        }
+        query.finish();
+        if (commit()) {
+            return 1;
+        }
+    }
+    return std::nullopt;
+}
+
+CycleClaim SqlStore::claimCycle(int gid, const QString &nick, const QString &game,
+                                const QString &version,
+                                const std::function<qint64(qint64 place)> &reward)
+{
+    for (int attempt = 0; attempt < AttemptsPerMove; ++attempt) {
+        if (!begin()) {
+            continue;
+        }
+        QSqlQuery query(m_db);
+        const auto retry = [&] {
+            if (m_error.isEmpty()) {
+                m_error = query.lastError().text();
+            }
+            rollback();
+        };
+        bool known = false;
+        if (!lockMember(query, nick, &known)) {
+            retry();
+            continue;
+        }
+        query.prepare(QStringLiteral(
+            "SELECT a.nick, a.city, a.country1, a.sex, g.sessions, g.last_cycle_score "
+            "FROM accounts a JOIN games g ON g.nick_key = a.nick_key "
+            "WHERE a.nick_key = ? AND g.game = ?"));
+        query.addBindValue(keyOf(nick));
+        query.addBindValue(game);
+        if (!query.exec()) {
+            retry();
+            continue;
+        }
+        if (!known || !query.next() || query.value(4).toLongLong() < 1) {
+            rollback();
+            return {ClaimOutcome::NoCycle, 0, 0};
+        }
+        WtEntry entry;
+        entry.nick = query.value(0).toString();
+        entry.city = query.value(1).toString();
+        entry.country = query.value(2).toString();
+        entry.r07 = query.value(3).toString();
+        const qint64 cycle = query.value(4).toLongLong();
+        entry.score = query.value(5).toLongLong();
+        entry.r08 = version;
+        entry.r09 = entry.r10 = QStringLiteral("#");
+
+        query.prepare(QStringLiteral(
+            "SELECT id, score FROM wt_lines WHERE gid = ? AND nick_key = ? AND cycle = ?"));
+        query.addBindValue(gid);
+        query.addBindValue(keyOf(nick));
+        query.addBindValue(cycle);
+        if (!query.exec()) {
+            retry();
+            continue;
+        }
+        if (query.next()) {
+            // Recorded before (its answer may have been lost): its place, nothing paid again.
+            const qint64 id = query.value(0).toLongLong();
+            const qint64 score = query.value(1).toLongLong();
+            const auto place = placeOf(query, gid, score, id);
+            query.finish();
+            rollback();
+            if (place) {
+                return {ClaimOutcome::Recorded, *place, 0};
+            }
+            continue;
+        }
+        qint64 id = 0;
+        if (!insertLine(query, gid, entry, cycle, &id)) {
+            retry();
+            continue;
+        }
+        const auto place = placeOf(query, gid, entry.score, id);
+        if (!place) {
+            retry();
+            continue;
+        }
+        const qint64 kyxs = reward(*place);
+        if (kyxs > 0) {
+            query.prepare(
+                QStringLiteral("UPDATE accounts SET balance = balance + ? WHERE nick_key = ?"));
+            query.addBindValue(kyxs);
+            query.addBindValue(keyOf(nick));
+            if (!query.exec() ||
+                !addLedger(
+                    query, "reward", QString(), nick, kyxs,
+                    QStringLiteral("cycle %1 place %2 table %3").arg(cycle).arg(*place).arg(gid))) {
+                retry();
+                continue;
+            }
+        }
+        query.finish();
+        if (commit()) {
+            return {ClaimOutcome::Recorded, *place, kyxs};
+        }
+    }
+    return {ClaimOutcome::Failed, 0, 0};
+}
+
+std::optional<StatRow> SqlStore::stats(int gid)
+{
+    QSqlQuery &query =
+        prepared("stats", QStringLiteral(
+                              "SELECT starts, unique_starts, likes, last_like, x1, x2, x3, x4, "
+                              "x5, x6, x7, x8, x9, x10, x11, x12, y, z FROM stats WHERE gid = ?"));
+    query.addBindValue(gid);
+    if (!run(query)) {
+        return std::nullopt;
+    }
+    StatRow row;
+    if (query.next()) {
+        row.starts = query.value(0).toLongLong();
+        row.uniqueStarts = query.value(1).toLongLong();
+        row.likes = query.value(2).toLongLong();
+        row.lastLike = query.value(3).toString();
+        for (int i = 0; i < 12; ++i) {
+            row.totals[std::size_t(i)] = query.value(4 + i).toLongLong();
+        }
+        row.y = query.value(16).toLongLong();
+        row.z = query.value(17).toString();
+    }
+    query.finish();
+    return row;
+}
+
+bool SqlStore::addStats(int gid, qint64 starts, qint64 uniqueStarts,
+                        const std::array<qint64, 12> &totals)
+{
+    // One statement: concurrent reports add up without a lost update.
+    QString sets = QStringLiteral("starts = stats.starts + excluded.starts, "
+                                  "unique_starts = stats.unique_starts + excluded.unique_starts");
+    for (int i = 1; i <= 12; ++i) {
+        sets += QStringLiteral(", x%1 = stats.x%1 + excluded.x%1").arg(i);
+    }
+    QSqlQuery &query =
+        prepared("addstats",
+                 QStringLiteral(
+                     "INSERT INTO stats (gid, starts, unique_starts, x1, x2, x3, x4, x5, x6, x7, "
+                     "x8, x9, x10, x11, x12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                     "ON CONFLICT (gid) DO UPDATE SET %1")
+                     .arg(sets));
+    query.addBindValue(gid);
+    query.addBindValue(starts);
+    query.addBindValue(uniqueStarts);
+    for (const qint64 total : totals) {
+        query.addBindValue(total);
+    }
+    return run(query);
+}
+
+bool SqlStore::addLike(int gid, const QString &name)
+{
+    QSqlQuery &query = prepared(
+        "addlike", QStringLiteral("INSERT INTO stats (gid, likes, last_like) VALUES (?, 1, ?) "
+                                  "ON CONFLICT (gid) DO UPDATE SET likes = stats.likes + 1, "
+                                  "last_like = excluded.last_like"));
+    query.addBindValue(gid);
+    query.addBindValue(name);
+    return run(query);
+}
+
+std::optional<QList<NewsItem>> SqlStore::news(int limit)
+{
+    QSqlQuery &query =
+        prepared("news", QStringLiteral("SELECT id, at, body FROM news ORDER BY id DESC LIMIT ?"));
+    query.addBindValue(limit);
+    if (!run(query)) {
+        return std::nullopt;
+    }
+    QList<NewsItem> items;
+    while (query.next()) {
+        items.append(
+            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    }
+    query.finish();
+    return items;
+}
+
+std::optional<qint64> SqlStore::addNews(const QString &text)
+{
+    if (!begin()) {
+        return std::nullopt;
+    }
+    QSqlQuery query(m_db);
+    const QString sql = QStringLiteral("INSERT INTO news (at, body) VALUES (?, ?)");
+    query.prepare(m_dialect == SqlDialect::Postgres ? sql + QStringLiteral(" RETURNING id") : sql);
+    query.addBindValue(nowText());
+    query.addBindValue(text);
+    if (!query.exec() || (m_dialect == SqlDialect::Postgres && !query.next())) {
+        m_error = query.lastError().text();
+        rollback();
+        return std::nullopt;
+    }
+    const qint64 id = m_dialect == SqlDialect::Postgres ? query.value(0).toLongLong()
+                                                        : query.lastInsertId().toLongLong();
+    query.finish();
+    if (!commit()) {
+        return std::nullopt;
+    }
+    return id;
 }
 
 } // namespace moravel::server

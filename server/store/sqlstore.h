@@ -40,9 +40,28 @@ public:
     TransferOutcome transfer(const QString &payer, const QString &recipient,
                              qint64 amount) override;
     TransferOutcome grant(const QString &nick, qint64 amount) override;
+    GameWriteOutcome updateGameState(const QString &nick, const QString &game,
+                                     const GameDecision &decide) override;
+    std::optional<QList<WtLine>> wtBest(int gid, int limit) override;
+    std::optional<qint64> wtCount(int gid) override;
+    std::optional<QList<WtLine>> wtMine(int gid, const QString &nick, const QString &city,
+                                        int limit) override;
+    std::optional<qint64> wtWrite(int gid, const WtEntry &entry) override;
+    std::optional<qint64> chatWrite(int gid, const WtEntry &entry) override;
+    CycleClaim claimCycle(int gid, const QString &nick, const QString &game, const QString &version,
+                          const std::function<qint64(qint64 place)> &reward) override;
+    std::optional<StatRow> stats(int gid) override;
+    bool addStats(int gid, qint64 starts, qint64 uniqueStarts,
+                  const std::array<qint64, 12> &totals) override;
+    bool addLike(int gid, const QString &name) override;
+    std::optional<QList<NewsItem>> news(int limit) override;
+    std::optional<qint64> addNews(const QString &text) override;
     QString lastError() const override { return m_error; }
 
     int schemaVersion();
+    // For stores of other services that share this connection and its thread.
+    QSqlDatabase &database() { return m_db; }
+    SqlDialect dialect() const { return m_dialect; }
 
 private:
     SqlStore(SqlDialect dialect, QString connectionName);
@@ -54,6 +73,15 @@ private:
     QSqlQuery &prepared(const char *key, const QString &sql);
     TransferOutcome moveOnce(const QString &payer, const QString &recipient, qint64 amount,
                              bool isGrant);
+    // Inside a transaction: the member's row locked until the end of it (PostgreSQL; SQLite's
+    // IMMEDIATE transaction already holds the one write lock). False when unknown or failed.
+    bool lockMember(QSqlQuery &query, const QString &nick, bool *known);
+    std::optional<qint64> placeOf(QSqlQuery &query, int gid, qint64 score, qint64 id);
+    bool insertLine(QSqlQuery &query, int gid, const WtEntry &entry,
+                    const std::optional<qint64> &cycle, qint64 *id);
+    bool addLedger(QSqlQuery &query, const char *kind, const QString &payer,
+                   const QString &recipient, qint64 amount, const QString &reason);
+    std::optional<QList<WtLine>> lines(QSqlQuery &query);
 
     SqlDialect m_dialect;
     QString m_connectionName;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace moravel::server {
@@ -37,6 +38,58 @@ struct GameRow {
     QString r2 = QStringLiteral("#");
 };
 
+// A game record with what the service keeps beside it to check rated play: whether a game is
+// booked and not yet settled, and the settled games and their results since the last
+// completed cycle, as the service itself counted them.
+struct GameState {
+    GameRow row;
+    bool booked = false;
+    qint64 cycleGames = 0;
+    qint64 cycleScore = 0;
+    qint64 lastCycleScore = 0; // of the last completed cycle
+};
+
+// One line of a world table as written; empty texts are stored as "#".
+struct WtEntry {
+    qint64 score = 0;
+    QString nick;
+    QString country;
+    QString city;
+    QString r07, r08, r09, r10;
+};
+
+struct WtLine {
+    qint64 place = 0; // in the table's order
+    qint64 id = 0;
+    WtEntry entry;
+};
+
+enum class ClaimOutcome { Recorded, NoCycle, Failed };
+struct CycleClaim {
+    ClaimOutcome outcome = ClaimOutcome::Failed;
+    qint64 place = 0;
+    qint64 reward = 0; // granted by this claim; 0 when the cycle was recorded before
+};
+
+// The counters of one game's statistics.
+struct StatRow {
+    qint64 starts = 0;
+    qint64 uniqueStarts = 0;
+    qint64 likes = 0;
+    QString lastLike;
+    std::array<qint64, 12> totals{};
+    qint64 y = 0;
+    QString z;
+};
+
+struct NewsItem {
+    qint64 number = 0;
+    QString at; // UTC, ISO 8601
+    QString text;
+};
+
+enum class GameWriteOutcome { Written, Refused, Failed };
+
 struct TopTenRow {
     QString nick;
     QString city;
@@ -65,6 +118,11 @@ public:
     // A member without a record of the game reads as a fresh record.
     virtual std::optional<GameRow> gameRecord(const QString &nick, const QString &game) = 0;
     virtual bool writeGameRecord(const QString &nick, const QString &game, const GameRow &row) = 0;
+    // Reads the member's record with its check state under the member's lock, and writes what
+    // `decide` returns in the same transaction; nothing from `decide` refuses the write.
+    using GameDecision = std::function<std::optional<GameState>(const GameState &)>;
+    virtual GameWriteOutcome updateGameState(const QString &nick, const QString &game,
+                                             const GameDecision &decide) = 0;
     virtual std::optional<QList<TopTenRow>> topTen(const QString &game) = 0;
     // 1 + the number of records of the game rated higher.
     virtual std::optional<qint64> place(const QString &game, double rating) = 0;
@@ -78,6 +136,35 @@ public:
                                      qint64 amount) = 0;
     // An operator's grant (negative takes back, never below 0), with a ledger row.
     virtual TransferOutcome grant(const QString &nick, qint64 amount) = 0;
+
+    // World tables. Lines rank by score, the earlier line first among equal scores.
+    virtual std::optional<QList<WtLine>> wtBest(int gid, int limit) = 0;
+    virtual std::optional<qint64> wtCount(int gid) = 0;
+    // The lines of one name and city (either case), best first, with their places.
+    virtual std::optional<QList<WtLine>> wtMine(int gid, const QString &nick, const QString &city,
+                                                int limit) = 0;
+    // The place of the new line.
+    virtual std::optional<qint64> wtWrite(int gid, const WtEntry &entry) = 0;
+    // A board of messages: the entry's score is replaced by one more than the newest number,
+    // under the table's lock, so numbers grow without gaps or twins. The place is 1.
+    virtual std::optional<qint64> chatWrite(int gid, const WtEntry &entry) = 0;
+    // Records the member's last completed rated cycle of `game` into table `gid` with the
+    // account's own name, city, country and sex and the cycle score the service counted, once
+    // per cycle, and grants the reward of its place with a ledger row in the same transaction.
+    // A cycle recorded before answers with its place and no reward.
+    virtual CycleClaim claimCycle(int gid, const QString &nick, const QString &game,
+                                  const QString &version,
+                                  const std::function<qint64(qint64 place)> &reward) = 0;
+
+    virtual std::optional<StatRow> stats(int gid) = 0;
+    virtual bool addStats(int gid, qint64 starts, qint64 uniqueStarts,
+                          const std::array<qint64, 12> &totals) = 0;
+    virtual bool addLike(int gid, const QString &name) = 0;
+
+    // Newest first.
+    virtual std::optional<QList<NewsItem>> news(int limit) = 0;
+    // The new item's number, one more than the newest.
+    virtual std::optional<qint64> addNews(const QString &text) = 0;
 
     virtual QString lastError() const = 0;
 };

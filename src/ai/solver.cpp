@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <stdexcept>
 
 namespace moravel::ai {
 
@@ -140,18 +141,25 @@ int Solver::value(const OpenPosition &position)
     return base + future;
 }
 
+std::uint64_t Solver::legalAtRoot() const
+{
+    const int pos = m_onTable;
+    const std::uint64_t hand = m_hand[static_cast<std::size_t>((m_leader + pos) & 3)];
+    if (pos == 0) {
+        return hand;
+    }
+    const std::uint64_t lead = suitMask(fieldOf(m_trick[0]));
+    const std::uint64_t trumps = suitMask(m_trump);
+    return (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
+}
+
 std::vector<MoveValue> Solver::moveValues(const OpenPosition &position, bool allCards)
 {
     load(position);
     const int pos = m_onTable;
     const int seat = (m_leader + pos) & 3;
     const std::uint64_t hand = m_hand[static_cast<std::size_t>(seat)];
-    std::uint64_t legal = hand;
-    if (pos > 0) {
-        const std::uint64_t lead = suitMask(fieldOf(m_trick[0]));
-        const std::uint64_t trumps = suitMask(m_trump);
-        legal = (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
-    }
+    const std::uint64_t legal = legalAtRoot();
     std::vector<Card> cards;
     if (allCards) {
         for (std::uint64_t m = legal; m != 0; m &= m - 1) {
@@ -188,12 +196,18 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
     const int pos = m_onTable;
     const int seat = (m_leader + pos) & 3;
     const int sign = maximises(seat) ? 1 : -1;
+    // Playing a card the seat does not hold would corrupt every hand after it.
+    const std::uint64_t legal = legalAtRoot();
+    for (Card c : cards) {
+        if (c.isEmpty() || ((legal >> solverBit(c, position.trump)) & 1) == 0) {
+            throw std::invalid_argument("valuesOf: not a legal card of the seat to move");
+        }
+    }
     std::vector<MoveValue> out;
     out.reserve(cards.size());
     m_aborted = false;
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
-        assert((m_hand[static_cast<std::size_t>(seat)] >> bit) & 1);
         const int v = zeroWindows(
             Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
         if (m_aborted) {

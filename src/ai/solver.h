@@ -58,7 +58,8 @@ public:
     // play, in one hand, equal in points) are listed once, by the lowest of them,
     // unless `allCards` is set.
     std::vector<MoveValue> moveValues(const OpenPosition &position, bool allCards = false);
-    // The same for chosen cards only (each must be legal); values as above.
+    // The same for chosen cards only; std::invalid_argument when one is not a
+    // legal card of the seat to move.
     std::vector<MoveValue> valuesOf(const OpenPosition &position, const std::vector<Card> &cards);
 
     std::uint64_t nodes() const { return m_nodes; }
@@ -74,6 +75,7 @@ private:
     struct Node;
 
     void load(const OpenPosition &position);
+    std::uint64_t legalAtRoot() const; // of the seat to move in the loaded position
     int searchTrick(int leader, int alpha, int beta);
     int searchPly(int pos, int alpha, int beta);
     int baseDifference(const OpenPosition &position) const;

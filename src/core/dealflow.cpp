@@ -382,6 +382,13 @@ void DealFlow::scoreFinishedDeal()
     }
 }
 
+void DealFlow::enableSummary()
+{
+    if (m_state.Tournament && m_state.Turn == TurnState::MatchDecided && !m_state.MatchSummed) {
+        setButton(ActionCaption::SumUp, true);
+    }
+}
+
 void DealFlow::placeClockAfterTrick()
 {
     tell(&FlowPeers::moveClockStarted, seatOfPlaceOne(m_state.TourPlace));

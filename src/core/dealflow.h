@@ -75,6 +75,9 @@ public:
     MoveRefusal checkCard(int seat, int slot, MoveSource source) const;
     // A collect from a peer (or the local button when `announce`).
     bool collectTrick(bool announce);
+    // The tournament's game server closed a decided match: the summary button opens
+    // at every place, not only at place 1, which summed up before reporting.
+    void enableSummary();
 
     const ActionButton &actionButton() const { return m_button; }
     bool exitEnabled() const { return m_exitEnabled; }

@@ -15,7 +15,7 @@
 namespace moravel {
 
 // One match in progress, whoever drives it: the table window, a LAN session, a
-// bot, a headless simulation, later the tournament link or a server's table. It
+// bot, a headless simulation, the tournament link or a server's table. It
 // owns the match state, the shuffle's random source, the computer player and the
 // one deal flow; a presenter (the table) and the peers (a link) listen, each optional.
 class Match {
@@ -54,6 +54,7 @@ public:
     void timerTick() { m_flow.timerTick(); }
     int computerSeatToMove() const { return m_flow.computerSeatToMove(); }
     bool collectTrick(bool announce) { return m_flow.collectTrick(announce); }
+    void enableSummary() { m_flow.enableSummary(); }
 
     // The one way in for a card of any seat and any source; see DealFlow::proposeCard.
     MoveRefusal proposeCard(int seat, int slot, MoveSource source)

@@ -432,7 +432,7 @@ Parsed<RecordList> parseWtMine(QStringView reply, int gid)
     return parseWtRead(reply, gid);
 }
 
-WebRequest wtWriteRequest(int gid, const TKyxRecord &r)
+WebRequest wtWriteRequest(int gid, const TKyxRecord &r, const QString &pw)
 {
     FormBody f(FormKind::Plain);
     f.number("gid", gid)
@@ -445,6 +445,9 @@ WebRequest wtWriteRequest(int gid, const TKyxRecord &r)
         .text("R9", r.R09, Charset::Token)
         .text("R10", r.R10, Charset::Token)
         .appendToLastValue('*');
+    if (!pw.isEmpty()) {
+        f.text("pw", pw, Charset::Word, PwLimit);
+    }
     return request(Service::TopTen, f);
 }
 
@@ -519,6 +522,24 @@ WebRequest statResultRequest(int gid, const std::array<int, 12> &results)
 bool parseStatAnswer(QStringView reply)
 {
     return hashAnswer(reply);
+}
+
+Parsed<int> parseNewsNumber(QStringView page)
+{
+    constexpr qsizetype Digits = 5;
+    const QLatin1StringView marker(NewsMarker);
+    const qsizetype at = page.indexOf(marker);
+    if (at < 0 || page.size() < at + marker.size() + Digits) {
+        return {false, 0};
+    }
+    int number = 0;
+    for (const QChar c : page.mid(at + marker.size(), Digits)) {
+        if (c < u'0' || c > u'9') {
+            return {false, 0};
+        }
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return {true, number};
 }
 
 } // namespace moravel::online

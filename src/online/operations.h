@@ -98,8 +98,11 @@ Parsed<int> parseWtCount(QStringView reply); // 0 on failure
 WebRequest wtMineRequest(int gid, const QString &nick, const QString &city);
 Parsed<RecordList> parseWtMine(QStringView reply, int gid);
 
-// Sends Nick, City, Country, Score, R07, the program's version as R08, R09 and R10.
-WebRequest wtWriteRequest(int gid, const TKyxRecord &record);
+// Sends Nick, City, Country, Score, R07, the program's version as R08, R09 and R10. A
+// result of the account table (game id + 300) goes with the account's password, "&pw="
+// after the final '*': the service records it only for the account's own completed
+// rated cycle and grants the cycle's reward itself.
+WebRequest wtWriteRequest(int gid, const TKyxRecord &record, const QString &pw = {});
 Parsed<int> parseWtWrite(QStringView reply); // the place obtained, -1 on failure
 
 WebRequest statReadRequest(int gid);
@@ -111,5 +114,9 @@ WebRequest statLikeRequest(int gid, int stat3, const QString &stat4);
 WebRequest statResultRequest(int gid, const std::array<int, 12> &results);
 // The answer of StatStart, StatLike and StatResult.
 bool parseStatAnswer(QStringView reply);
+
+// The news number of the news page: the five characters after the first NewsMarker, all
+// digits; 0 (and not ok) when the marker is missing or they are not five digits.
+Parsed<int> parseNewsNumber(QStringView page);
 
 } // namespace moravel::online

@@ -13,6 +13,14 @@ namespace moravel::online {
 inline constexpr char GameCode[] = "crdmorv";
 // The number that names this game to the world-top-ten and statistics services.
 inline constexpr int GameId = 35;
+// The world tables beside the game's own: results from the phone version (read only) and
+// completed rated cycles of accounts.
+inline constexpr int PhoneTableOffset = 100;
+inline constexpr int AccountTableOffset = 300;
+// The chat board shared by all games: a world table of its own.
+inline constexpr int ChatGameId = 100;
+// Marks the news number on the news page: the five characters after it.
+inline constexpr char NewsMarker[] = "KyxNews";
 // Sent by every request that has a body; the services tell the game's clients by it.
 inline constexpr char UserAgent[] = "RovarEvuzErev";
 inline constexpr char FormContentType[] = "application/x-www-form-urlencoded";

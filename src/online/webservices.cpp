@@ -189,6 +189,23 @@ void WebServices::wtWrite(int gid, const TKyxRecord &record, Done<int> done)
     run<int>(wtWriteRequest(gid, record), {false, -1}, parseWtWrite, std::move(done));
 }
 
+void WebServices::wtWrite(int gid, const TKyxRecord &record, const QString &pw, Done<int> done)
+{
+    run<int>(wtWriteRequest(gid, record, pw), {false, -1}, parseWtWrite, std::move(done));
+}
+
+void WebServices::newsNumber(Done<int> done)
+{
+    const QUrl url(m_addresses.news);
+    if (!url.isValid() || url.isEmpty()) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done({false, 0}); });
+        return;
+    }
+    m_client.get(url, [done = std::move(done)](const WebClient::Reply &reply) {
+        done(reply.ok ? parseNewsNumber(QString::fromUtf8(reply.body)) : Parsed<int>{false, 0});
+    });
+}
+
 void WebServices::statRead(int gid, Done<TKyxStat> done)
 {
     run<TKyxStat>(

@@ -54,11 +54,16 @@ public:
     void wtCount(int gid, Done<int> done);
     void wtMine(int gid, const QString &nick, const QString &city, Done<RecordList> done);
     void wtWrite(int gid, const TKyxRecord &record, Done<int> done);
+    // A completed rated cycle into the account table, with the account's password.
+    void wtWrite(int gid, const TKyxRecord &record, const QString &pw, Done<int> done);
 
     void statRead(int gid, Done<TKyxStat> done);
     void statStart(int gid, int stat1, int stat2, Flag done);
     void statLike(int gid, int stat3, const QString &stat4, Flag done);
     void statResult(int gid, const std::array<int, 12> &results, Flag done);
+
+    // GET of the news page (UTF-8) for its news number; 0 and not ok on any failure.
+    void newsNumber(Done<int> done);
 
     // Posts a built request to its service: the reply text, or nothing when the request
     // was refused here or failed on the way.

@@ -349,7 +349,10 @@ QByteArray serializeSettings(const Settings &s)
     marker(7);
     lines.append(textLine(s.playerName, d.playerName, 1));
     marker(8);
-    lines.append(s.topTenAddress.isEmpty() ? d.topTenAddress : withoutControls(s.topTenAddress));
+    // The reader stops at an empty address line, so one that is empty once cleaned
+    // falls back to the default.
+    const QByteArray topTen = withoutControls(s.topTenAddress);
+    lines.append(topTen.isEmpty() ? d.topTenAddress : topTen);
     lines.append(textLine(s.nickname, d.nickname, 1, NicknameWidth));
     lines.append(textLine(isValidCountryCode(s.country) ? s.country : d.country, d.country, 1));
     lines.append(textLine(s.city, d.city, 1, CountryCityWidth));

@@ -85,6 +85,13 @@ void TForm1::drawHand(int seat)
             }
         }
         p.drawPixmap(at, faceUp ? m_art.cardFace(shown, size) : m_art.cardBack(size));
+        if (seat == 4 && faceUp && !m_hintCard.isEmpty() && shown == m_hintCard) {
+            // The strong level's suggestion: a gold frame, covered by the next card
+            // like the card itself.
+            p.setPen(QPen(QColor(255, 200, 0), std::max(3, m_layout.scale.S(3))));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(at, size).adjusted(1, 1, -2, -2));
+        }
         if (framed) {
             // The inverted frame marks a shown card of a hand that is face up
             // anyway; the cards after it cover it as they cover the card.

@@ -219,6 +219,10 @@ void TForm1::keyPressEvent(QKeyEvent *event)
         Q_EMIT helpRequested(m_helpTopic);
         return;
     }
+    if (event->key() == Qt::Key_H && event->modifiers() == Qt::NoModifier) {
+        requestHint();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -294,6 +298,46 @@ void TForm1::strongCardArrived(std::uint64_t ticket, int seat, Card card)
             return;
         }
     }
+}
+
+void TForm1::requestHint()
+{
+    const MatchState &s = state();
+    if (!s.TableLive || s.Phase != 2 || s.Turn != 4 || m_hintTicket != 0 || !m_hintCard.isEmpty()) {
+        return;
+    }
+    if (m_hinter == nullptr) {
+        m_hinter = std::make_unique<ai::StrongWorker>(m_hintOptions);
+    }
+    m_hintTicket = m_hinter->start(
+        ai::knowledgeOf(s, 4), [this](std::uint64_t ticket, const ai::StrongDecision &d) {
+            QMetaObject::invokeMethod(
+                this, [this, ticket, card = d.card] { hintArrived(ticket, card); },
+                Qt::QueuedConnection);
+        });
+}
+
+void TForm1::hintArrived(std::uint64_t ticket, Card card)
+{
+    if (m_hinter == nullptr || ticket != m_hintTicket || !m_hinter->isCurrent(ticket)) {
+        return;
+    }
+    m_hintTicket = 0;
+    const MatchState &s = state();
+    if (!s.TableLive || s.Phase != 2 || s.Turn != 4) {
+        return;
+    }
+    m_hintCard = card;
+    drawHand(4);
+}
+
+void TForm1::clearHint()
+{
+    if (m_hinter != nullptr && m_hintTicket != 0) {
+        m_hinter->cancel();
+    }
+    m_hintTicket = 0;
+    m_hintCard = Card();
 }
 
 void TForm1::cancelStrongSearch()

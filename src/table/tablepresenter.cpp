@@ -79,6 +79,7 @@ void TForm1::tablePrepared()
 void TForm1::waitingForDeal()
 {
     cancelStrongSearch();
+    clearHint();
     m_queue.postNow([this] {
         m_waitingText = true;
         QPainter p(&m_scene);
@@ -97,6 +98,7 @@ void TForm1::waitingForDeal()
 void TForm1::handsDealt()
 {
     cancelStrongSearch();
+    clearHint();
     auto snapshot = std::make_shared<MatchState>(state());
     m_queue.postNow([this, snapshot] {
         for (int seat = 1; seat <= 4; ++seat) {
@@ -121,6 +123,7 @@ void TForm1::trumpExposed(const TrumpExposure &exposure)
 
 void TForm1::cardPlayed(int seat, int slot, Card card, int /*position*/)
 {
+    clearHint();
     auto snapshot = std::make_shared<MatchState>(state());
     m_queue.post([this, seat, slot, card, snapshot](PresentationQueue::Done done) {
         const HandView &before = m_hands[seat];

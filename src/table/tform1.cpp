@@ -165,6 +165,7 @@ void TForm1::abandonMatch()
 {
     m_timer1.stop();
     cancelStrongSearch();
+    clearHint();
     m_queue.reset(); // before the flight goes, so its landing plays nothing more
     delete m_flight.data();
     m_match.state().TableLive = false;

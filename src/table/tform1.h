@@ -94,6 +94,13 @@ public:
     // Computer cards that came from the strong search and were played.
     int strongCardsPlayed() const { return m_strongCardsPlayed; }
     bool strongSearchPending() const { return m_strongTicket != 0; }
+    // The card the strong level would play for the person, searched off the UI
+    // thread and framed in the own hand when it arrives (key H); dropped when
+    // any card is played or the deal changes.
+    void requestHint();
+    void setHintOptions(const ai::StrongOptions &options) { m_hintOptions = options; }
+    Card hintCard() const { return m_hintCard; }
+    bool hintSearchPending() const { return m_hintTicket != 0; }
     // The window's pop-up menu; the program adds its own items after "Exit to menu".
     QMenu *popupMenu() const { return m_popup; }
 
@@ -196,6 +203,8 @@ private:
     void startStrongSearch(int seat);
     void strongCardArrived(std::uint64_t ticket, int seat, Card card);
     void cancelStrongSearch();
+    void hintArrived(std::uint64_t ticket, Card card);
+    void clearHint();
     void updateHandCursor();
     int elementAt(QPoint pos) const; // 1..4 a hand, 5 the table, 6 the indicator, 0 else
 
@@ -259,6 +268,11 @@ private:
     std::unique_ptr<ai::StrongWorker> m_strong; // none: the classic level
     std::uint64_t m_strongTicket = 0;           // the search whose card is awaited; 0: none
     int m_strongCardsPlayed = 0;
+
+    std::unique_ptr<ai::StrongWorker> m_hinter; // made at the first hint
+    ai::StrongOptions m_hintOptions;
+    std::uint64_t m_hintTicket = 0;
+    Card m_hintCard; // framed in the own hand; none: no hint shown
 };
 
 } // namespace moravel::table

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 
 namespace moravel::ai {
 namespace {
@@ -269,6 +270,61 @@ TEST(Solver, StoppedSearchLeavesTheTableSound)
         }
     }
     EXPECT_GE(cutShort, 3) << "the stop must cut in for the test to mean anything";
+}
+
+// Asked about a card the seat to move cannot play, the solver refuses before
+// searching, and what it answers afterwards is as if it had never been asked.
+TEST(Solver, ValuesOfRefusesCardsTheSeatCannotPlay)
+{
+    // A deal where seat 2, following seat 1's first card, holds a card it may not play.
+    OpenPosition p;
+    OpenPosition led;
+    Card otherSeats;
+    Card offSuit;
+    for (std::uint64_t seed = 1; seed <= 50 && offSuit.isEmpty(); ++seed) {
+        SeededRandom random(seed);
+        MatchState s;
+        dealHands(s, shuffledDeck(random));
+        setTrumpFromDeal(s, 1);
+        p = OpenPosition{};
+        p.trump = s.Trump;
+        for (int seat = 1; seat <= 4; ++seat) {
+            for (const Slot &slot : s.Hands[seat]) {
+                p.hands[static_cast<std::size_t>(seat - 1)].insert(slot.card);
+            }
+        }
+        p.leader = 1;
+        otherSeats = s.Hands[2][1].card;
+        led = p;
+        const Card lead = s.Hands[1][1].card;
+        led.hands[0].erase(lead);
+        led.table = {lead};
+        const auto followers = Solver(14).moveValues(led, true);
+        for (const Slot &slot : s.Hands[2]) {
+            if (std::none_of(followers.begin(), followers.end(),
+                             [&](const MoveValue &m) { return m.card == slot.card; })) {
+                offSuit = slot.card;
+            }
+        }
+    }
+    ASSERT_FALSE(offSuit.isEmpty());
+
+    Solver solver(14);
+    const auto expected = Solver(14).moveValues(p, true);
+    const std::vector<std::pair<const char *, std::pair<OpenPosition, Card>>> cases = {
+        {"an empty card", {p, Card()}},
+        {"a card of another hand", {p, otherSeats}},
+        {"a card not following suit", {led, offSuit}},
+    };
+    for (const auto &[name, c] : cases) {
+        EXPECT_THROW(solver.valuesOf(c.first, {c.second}), std::invalid_argument) << name;
+    }
+    const auto after = solver.moveValues(p, true);
+    ASSERT_EQ(after.size(), expected.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].card, expected[i].card);
+        EXPECT_EQ(after[i].value, expected[i].value);
+    }
 }
 
 } // namespace

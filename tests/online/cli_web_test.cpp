@@ -85,6 +85,25 @@ TEST(CliWeb, OperationsPrintOneJsonLineWithTheRecordFields)
     EXPECT_EQ(lines[1].toObject()["Nick"].toString(), QStringLiteral("#"));
     EXPECT_EQ(lines[1].toObject()["GID"].toInt(), 135);
     EXPECT_EQ(responder.requests.back().body, QByteArray("gid=135"));
+
+    responder.answer.body = "ok$3$";
+    r = web({QStringLiteral("--url"), responder.url("/wt"), QStringLiteral("WtWrite"),
+             QStringLiteral("gid=335"), QStringLiteral("Nick=Ann"), QStringLiteral("City=Tver"),
+             QStringLiteral("Country=Russia"), QStringLiteral("Score=150"),
+             QStringLiteral("Pw=secret")});
+    o = line(r);
+    EXPECT_TRUE(o["ok"].toBool());
+    EXPECT_EQ(o["result"].toInt(), 3);
+    EXPECT_EQ(responder.requests.back().body,
+              QByteArray("gid=335&nick=Ann&city=Tver&country=Russia&score=150&R7=M&R8=5.7f&R9=&"
+                         "R10=*&pw=secret"));
+
+    responder.answer.body = "<p>KyxNews00031</p>";
+    r = web({QStringLiteral("--url"), responder.url("/news"), QStringLiteral("News")});
+    o = line(r);
+    EXPECT_TRUE(o["ok"].toBool());
+    EXPECT_EQ(o["result"].toInt(), 31);
+    EXPECT_EQ(responder.requests.back().method, QByteArray("GET"));
 }
 
 TEST(CliWeb, BadArgumentsExitTwoWithOneLine)

@@ -26,6 +26,7 @@ ServiceAddresses addressesOf(const Responder &responder)
     a.statistics = responder.url("/stat");
     a.directory = responder.url("/dir");
     a.photos = responder.url("/photos/");
+    a.news = responder.url("/news");
     return a;
 }
 
@@ -236,4 +237,27 @@ TEST(WebServices, PhotoGet)
     ASSERT_TRUE(waitUntil([&] { return photo.has_value(); }));
     EXPECT_FALSE(photo->ok);
     EXPECT_EQ(responder.requests.size(), 2) << "a nick with '/' is never asked for";
+}
+
+TEST(WebServices, NewsNumberIsReadFromTheNewsPageByGet)
+{
+    Responder responder;
+    WebServices services(addressesOf(responder));
+    responder.answer.body = "<html><!-- KyxNews00042 --><p>\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE"
+                            "\xD1\x81\xD1\x82\xD1\x8C</p></html>";
+    std::optional<Parsed<int>> news;
+    services.newsNumber([&](const auto &r) { news = r; });
+    ASSERT_TRUE(waitUntil([&] { return news.has_value(); }));
+    EXPECT_TRUE(news->ok);
+    EXPECT_EQ(news->value, 42);
+    ASSERT_EQ(responder.requests.size(), 1);
+    EXPECT_EQ(responder.requests[0].method, QByteArray("GET"));
+    EXPECT_EQ(responder.requests[0].path, QByteArray("/news"));
+
+    responder.answer.status = 404;
+    news.reset();
+    services.newsNumber([&](const auto &r) { news = r; });
+    ASSERT_TRUE(waitUntil([&] { return news.has_value(); }));
+    EXPECT_FALSE(news->ok);
+    EXPECT_EQ(news->value, 0);
 }

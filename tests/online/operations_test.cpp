@@ -91,6 +91,9 @@ TEST(Operations, BodiesHoldTheFieldsInTheirOrder)
          Service::TopTen, true, "gid=35&nick=Ann&city=Tver"},
         {"WtWrite", wtWriteRequest(35, result), Service::TopTen, false,
          "gid=35&nick=Ann&city=Tver&country=1-001&score=250&R7=W&R8=5.7f&R9=&R10=*"},
+        {"WtWrite of a rated cycle", wtWriteRequest(335, result, QStringLiteral("se.cret")),
+         Service::TopTen, false,
+         "gid=335&nick=Ann&city=Tver&country=1-001&score=250&R7=W&R8=5.7f&R9=&R10=*&pw=se.cret"},
         {"StatRead", statReadRequest(35), Service::Statistics, true, "gid=35"},
         {"StatStart", statStartRequest(35, 1, 0), Service::Statistics, false,
          "gid=35&stat1=1&stat2=0"},
@@ -136,6 +139,7 @@ TEST(Operations, UnsafeValuesAreRefusedBeforeAnythingIsSent)
         {"Facebook over 60",
          accInfoSaveRequest(QStringLiteral("Bob"), tooLong, QStringLiteral("pw"))},
         {"'$' in a result", wtWriteRequest(35, dollar)},
+        {"'&' in a cycle's password", wtWriteRequest(335, dollar, QStringLiteral("a&b"))},
         {"'*' in a liker", statLikeRequest(35, 1, QStringLiteral("Ve*ra"))},
         {"'#' in a payer", accBalanceAddRequest(QStringLiteral("Ann"), 5, QStringLiteral("B#b"),
                                                 QStringLiteral("pw"))},
@@ -358,4 +362,29 @@ TEST(Operations, Statistics)
     EXPECT_EQ(parseStatRead(u"ok$", 35).value, statDefaults(35));
     EXPECT_TRUE(parseStatAnswer(u"ok$ ok#"));
     EXPECT_FALSE(parseStatAnswer(u"ok$"));
+}
+
+TEST(Operations, NewsNumberIsTheFiveDigitsAfterTheMarker)
+{
+    const struct {
+        const char16_t *page;
+        bool ok;
+        int number;
+    } cases[] = {
+        {u"<html><!-- KyxNews00012 --> news", true, 12},
+        {u"KyxNews99999", true, 99999},
+        {u"KyxNews00000", true, 0},
+        {u"KyxNews12abc", false, 0},
+        {u"KyxNews1234", false, 0},           // four characters left
+        {u"KyxNews -123", false, 0},          // a sign or a blank is no digit
+        {u"Kyx News 00012", false, 0},        // not the marker
+        {u"KyxNewsx KyxNews00007", false, 0}, // only the first marker counts
+        {u"KyxNews000123", true, 12},         // the sixth character is not read
+        {u"", false, 0},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = parseNewsNumber(c.page);
+        EXPECT_EQ(parsed.ok, c.ok) << QString::fromUtf16(c.page).toStdString();
+        EXPECT_EQ(parsed.value, c.number) << QString::fromUtf16(c.page).toStdString();
+    }
 }

@@ -3,17 +3,15 @@
 #include "lan/waiting.h"
 #include "online/photo.h"
 #include "online/webservices.h"
+#include "server/harness.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <unistd.h>
 
 using namespace moravel::online;
 
@@ -30,57 +28,22 @@ QByteArray photoOfSize(int width, int height)
     return bytes;
 }
 
-QString runScript(const QStringList &arguments, int *exitCode)
-{
-    QProcess script;
-    script.start(QStringLiteral(MORAVEL_FTP_STORE), arguments);
-    script.waitForFinished(20000);
-    *exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
-    return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
-}
-
-// The real photo store on a free loopback port, writing into a fresh folder; started
-// as an ordinary user (the script's own rule) and stopped by its process id.
+// The real photo store on a free loopback port, writing into a fresh folder.
 class PhotoStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.filePath(QStringLiteral("photos"));
-        ASSERT_TRUE(QDir().mkpath(m_folder));
-        if (geteuid() == 0) {
-            const passwd *nobody = getpwnam("nobody");
-            ASSERT_NE(nobody, nullptr);
-            QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                    QFileDevice::ExeOther);
-            ASSERT_EQ(chown(m_folder.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
-        }
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        m_port = probe.serverPort();
-        probe.close();
-        int exitCode = 0;
-        m_pid = runScript({QStringLiteral("start"), QStringLiteral("--folder"), m_folder,
-                           QStringLiteral("--port"), QString::number(m_port)},
-                          &exitCode);
-        ASSERT_EQ(exitCode, 0);
-        ASSERT_FALSE(m_pid.isEmpty());
-    }
-
-    void TearDown() override
-    {
-        if (!m_pid.isEmpty()) {
-            int exitCode = 0;
-            runScript({QStringLiteral("stop"), m_pid}, &exitCode);
-            EXPECT_EQ(exitCode, 0);
-        }
+        QString error;
+        ASSERT_TRUE(m_store.start(QStringLiteral(MORAVEL_FTP_STORE), m_folder, &error))
+            << error.toStdString();
+        m_port = m_store.port();
     }
 
     StoreLogin login(const char *password = "photos") const
     {
-        return {QStringLiteral("ftp://127.0.0.1:%1/").arg(m_port), QStringLiteral("moravel"),
-                QString::fromLatin1(password)};
+        return {m_store.url(), QStringLiteral("moravel"), QString::fromLatin1(password)};
     }
 
     QByteArray stored(const QString &name) const
@@ -91,8 +54,8 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_folder;
+    moravel::servertest::FtpStoreProcess m_store;
     quint16 m_port = 0;
-    QString m_pid;
 };
 
 } // namespace

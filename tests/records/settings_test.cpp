@@ -10,6 +10,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace moravel::records {
 namespace {
@@ -487,6 +489,53 @@ TEST(SettingsReading, AnyInputRoundTripsAfterOneWrite)
         const SettingsRead again = parseSettings(written);
         ASSERT_EQ(again.status, SettingsReadStatus::Complete) << bytes.toHex().toStdString();
         ASSERT_EQ(serializeSettings(again.settings), written) << bytes.toHex().toStdString();
+    }
+}
+
+// Values made only of control characters are dropped on writing; the line they
+// leave behind must still be one the reader takes, or the file would end there.
+TEST(SettingsReading, ValuesOfOnlyControlsStillWriteAReadableFile)
+{
+    const std::vector<std::pair<const char *, std::function<void(Settings &)>>> cases = {
+        {"top ten address",
+         [](Settings &s) {
+             s.topTenAddress = "\t";
+         }},
+        {"statistics address",
+         [](Settings &s) {
+             s.statsAddress = "\x01\x02";
+         }},
+        {"host address",
+         [](Settings &s) {
+             s.hostAddress = QStringLiteral("\t");
+         }},
+        {"port",
+         [](Settings &s) {
+             s.port = QStringLiteral("\x7f\t");
+         }},
+        {"player name",
+         [](Settings &s) {
+             s.playerName = QStringLiteral("\x1b");
+         }},
+        {"nickname",
+         [](Settings &s) {
+             s.nickname = QStringLiteral("\t\t");
+         }},
+        {"city",
+         [](Settings &s) {
+             s.city = QStringLiteral("\x03");
+         }},
+        {"font",
+         [](Settings &s) {
+             s.fontName[2] = QStringLiteral("\tA");
+         }},
+    };
+    for (const auto &[name, damage] : cases) {
+        Settings s;
+        damage(s);
+        const SettingsRead read = parseSettings(serializeSettings(s));
+        EXPECT_EQ(read.status, SettingsReadStatus::Complete)
+            << name << " stopped at line " << read.stoppedAtLine;
     }
 }
 

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "harness.h"
 #include "online/addresscipher.h"
+#include "online/operations.h"
+#include "online/ratedplay.h"
+#include "online/wireformat.h"
 #include "texts/cp1251.h"
 
 #include <QBuffer>
@@ -65,6 +68,65 @@ QByteArray gameWriteBody(const QString &nick, const QString &pw, int kon, const 
                          .arg(nick, pw)
                          .arg(kon)
                          .arg(rating));
+}
+
+// A member's record as the game keeps it between rated games.
+struct Rated {
+    int kon = 0;
+    double rating = 0;
+    int best = 0;
+    int sessions = 0;
+    int konl = 0;
+    int score = 0;
+};
+
+// The game's AccGameWrite of a record; `comma` writes the rating with a decimal comma.
+QByteArray ratedWriteBody(const QString &nick, const QString &pw, const Rated &r,
+                          bool comma = false)
+{
+    QByteArray rating = moravel::online::formatReal(r.rating).value_or("nan");
+    if (comma) {
+        rating.replace('.', ',');
+    }
+    return plainBody(QStringLiteral("nick=%1&pw=%2&crdmorvkon=%3&crdmorvbest=%4&crdmorvrating=%5&"
+                                    "crdmorvses=%6&crdmorvkonl=%7&crdmorvscore=%8&crdmorvR1=0&"
+                                    "crdmorvR2=#")
+                         .arg(nick, pw)
+                         .arg(r.kon)
+                         .arg(r.best)
+                         .arg(QString::fromLatin1(rating))
+                         .arg(r.sessions)
+                         .arg(r.konl)
+                         .arg(r.score));
+}
+
+// One rated game as the game books and settles it; false when either write is refused.
+bool playRated(quint16 port, const QString &nick, const QString &pw, Rated &r, int result,
+               bool comma = false)
+{
+    using namespace moravel::online;
+    Rated booked = r;
+    booked.kon = r.kon + 1;
+    booked.rating = bookedRating(r.kon, r.rating);
+    booked.konl = booked.score = 0;
+    if (post(port, ratedWriteBody(nick, pw, booked, comma)).body != "ok$") {
+        return false;
+    }
+    Rated settled = booked;
+    settled.rating = settledRating(booked.kon, booked.rating, result);
+    if (r.konl + 1 >= CycleGames) {
+        settled.best = std::max(r.best, r.score + result);
+        settled.sessions = r.sessions + 1;
+        settled.konl = settled.score = 0;
+    } else {
+        settled.konl = r.konl + 1;
+        settled.score = r.score + result;
+    }
+    if (post(port, ratedWriteBody(nick, pw, settled, comma)).body != "ok$") {
+        return false;
+    }
+    r = settled;
+    return true;
 }
 
 QByteArray gameReadBody(const QString &nick, const QString &pw)
@@ -132,6 +194,39 @@ void writeFile(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+QByteArray wtWriteBody(int gid, const QString &nick, const QString &city, int score,
+                       const QString &r9 = {}, const QString &r10 = {}, const QString &pw = {})
+{
+    QString body = QStringLiteral("gid=%1&nick=%2&city=%3&country=1-001&score=%4&R7=W&R8=5.7f&"
+                                  "R9=%5&R10=%6*")
+                       .arg(gid)
+                       .arg(nick, city)
+                       .arg(score)
+                       .arg(r9, r10);
+    if (!pw.isEmpty()) {
+        body += QStringLiteral("&pw=") + pw;
+    }
+    return plainBody(body);
+}
+
+HttpResult postTo(quint16 port, const QByteArray &path, const QByteArray &body)
+{
+    return httpRequest(port, "POST", path, body);
+}
+
+// The lines of a world-table reply as the game parses them.
+moravel::online::RecordList tableOf(const HttpResult &reply, int gid)
+{
+    const auto parsed = moravel::online::parseWtRead(moravel::online::decodeReply(reply.body), gid);
+    EXPECT_TRUE(parsed.ok) << reply.body.toStdString();
+    return parsed.value;
+}
+
+QByteArray statBody(const QString &text)
+{
+    return plainBody(text);
+}
+
 class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
@@ -177,6 +272,48 @@ protected:
                                        : QStringList{QStringLiteral("--db"), m_databaseUrl};
     }
 
+    // The store's database, opened beside the servers, for what no reply shows (the ledger).
+    QSqlDatabase openDatabase(const QString &name) const
+    {
+        QSqlDatabase db = GetParam() == Backend::Sqlite
+                              ? QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (GetParam() == Backend::Sqlite) {
+            db.setDatabaseName(QDir(m_data.path()).filePath(QStringLiteral("moravel.sqlite")));
+        } else {
+            const QUrl url(m_databaseUrl);
+            db.setHostName(url.host());
+            db.setPort(url.port());
+            db.setUserName(url.userName());
+            db.setDatabaseName(url.path().mid(1));
+        }
+        db.open();
+        return db;
+    }
+
+    // Kyxs that exist against Kyxs minted: the sum of all balances and of grants and rewards.
+    std::pair<qint64, qint64> balancesAndMinted()
+    {
+        std::pair<qint64, qint64> sums{-1, -1};
+        {
+            QSqlDatabase db = openDatabase(QStringLiteral("sums"));
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT COALESCE(SUM(balance), 0) FROM accounts")) &&
+                query.next()) {
+                sums.first = query.value(0).toLongLong();
+            }
+            if (query.exec(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE "
+                                          "kind IN ('grant', 'reward')")) &&
+                query.next()) {
+                sums.second = query.value(0).toLongLong();
+            }
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("sums"));
+        return sums;
+    }
+
     void create(const QString &nick, const QString &pw)
     {
         ASSERT_EQ(post(m_port, createBody(nick, pw)).body, "ok$");
@@ -220,22 +357,20 @@ TEST_P(ServerTest, EveryAccountOperationAnswersByTheMarkerAndDollarRules)
     // A member who never played reads a fresh record.
     EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
               "ok$0 0 0 0 0 0 0 #$");
-    EXPECT_EQ(post(m_port, gameWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), 5,
-                                         QStringLiteral("12.5")))
-                  .body,
-              "ok$");
-    EXPECT_EQ(post(m_port, gameWriteBody(QStringLiteral("Boris"), QStringLiteral("pass1"), 3,
-                                         QStringLiteral("20,25")))
-                  .body,
-              "ok$");
+    Rated ann;
+    Rated boris;
+    EXPECT_TRUE(playRated(m_port, QStringLiteral("Ann"), QStringLiteral("secret"), ann, 120));
+    // A rating written with a decimal comma reads the same.
+    EXPECT_TRUE(
+        playRated(m_port, QStringLiteral("Boris"), QStringLiteral("pass1"), boris, 200, true));
     EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("ann"), QStringLiteral("secret"))).body,
-              "ok$5 40 12.5 1 2 10 7 #$");
+              "ok$1 0 120.05 0 1 120 0 #$");
 
     EXPECT_EQ(post(m_port, "crdmorvkon=0").body,
-              plainBody(QStringLiteral("ok$1 Boris Москва Russia 1-001 M 20.25*$2 Ann Tver Russia "
-                                       "1-001 M 12.5*$")));
-    EXPECT_EQ(post(m_port, "crdmorvrating=15").body, "ok$2$");
-    EXPECT_EQ(post(m_port, "crdmorvrating=99.5").body, "ok$1$");
+              plainBody(QStringLiteral("ok$1 Boris Москва Russia 1-001 M 200.05*$2 Ann Tver "
+                                       "Russia 1-001 M 120.05*$")));
+    EXPECT_EQ(post(m_port, "crdmorvrating=150").body, "ok$2$");
+    EXPECT_EQ(post(m_port, "crdmorvrating=999.5").body, "ok$1$");
 
     EXPECT_EQ(post(m_port, balanceReadBody(QStringLiteral("Ann"))).body, "ok$0$");
     // Blanks are fine inside the tilde record's fields.
@@ -255,10 +390,8 @@ TEST_P(ServerTest, AWrongPasswordIsRefusedAndChangesNothing)
     create(QStringLiteral("Ann"), QStringLiteral("secret"));
     create(QStringLiteral("Bob"), QStringLiteral("secret"));
     grant(QStringLiteral("Ann"), 50);
-    ASSERT_EQ(post(m_port, gameWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), 5,
-                                         QStringLiteral("1.5")))
-                  .body,
-              "ok$");
+    Rated ann;
+    ASSERT_TRUE(playRated(m_port, QStringLiteral("Ann"), QStringLiteral("secret"), ann, 30));
     ASSERT_EQ(post(m_port, infoSaveBody(QStringLiteral("Ann"), QStringLiteral("before"),
                                         QStringLiteral("secret")))
                   .body,
@@ -282,7 +415,7 @@ TEST_P(ServerTest, AWrongPasswordIsRefusedAndChangesNothing)
     }
     // A right password after wrong ones still works, and nothing moved.
     EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
-              "ok$5 40 1.5 1 2 10 7 #$");
+              "ok$1 0 30.05 0 1 30 0 #$");
     EXPECT_EQ(post(m_port, infoReadBody(QStringLiteral("Ann"))).body, infoBefore);
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 50);
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Bob")), 0);
@@ -493,10 +626,8 @@ TEST_P(ServerTest, TwoServersOnOneStoreGiveTheSameAnswers)
               "ok$");
     EXPECT_EQ(post(m_port, createBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
               "is$");
-    EXPECT_EQ(post(m_port, gameWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), 4,
-                                         QStringLiteral("3.25")))
-                  .body,
-              "ok$");
+    Rated ann;
+    ASSERT_TRUE(playRated(m_port, QStringLiteral("Ann"), QStringLiteral("secret"), ann, 10));
     const QByteArray bodies[] = {loginBody(QStringLiteral("Ann"), QStringLiteral("secret")),
                                  gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret")),
                                  "crdmorvkon=0",
@@ -509,12 +640,9 @@ TEST_P(ServerTest, TwoServersOnOneStoreGiveTheSameAnswers)
         EXPECT_EQ(post(m_port, body).body, post(second, body).body) << body.toStdString();
     }
     // Written through one, seen through the other at once (the credential cache holds no data).
-    ASSERT_EQ(post(second, gameWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), 6,
-                                         QStringLiteral("4")))
-                  .body,
-              "ok$");
+    ASSERT_TRUE(playRated(second, QStringLiteral("Ann"), QStringLiteral("secret"), ann, -20));
     EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
-              "ok$6 40 4 1 2 10 7 #$");
+              "ok$2 0 -4.9 0 2 -10 0 #$");
 }
 
 TEST_P(ServerTest, PhotosDownloadsAddressAndDirectory)
@@ -569,6 +697,409 @@ TEST_P(ServerTest, PhotosDownloadsAddressAndDirectory)
         EXPECT_EQ(moravel::online::decipherAddress(value), address);
     }
     EXPECT_FALSE(directory.contains("Pause"));
+}
+
+TEST_P(ServerTest, WorldTablesRankTheirLinesAndKeepThePhoneTableReadOnly)
+{
+    // The phone version's table is seeded and nobody writes it here.
+    const auto phone = tableOf(postTo(m_port, "/wt", "gid=135"), 135);
+    EXPECT_EQ(phone[0].Nick, QStringLiteral("Oleg"));
+    EXPECT_EQ(phone[0].Place, 1);
+    EXPECT_GT(phone[0].Score, phone[1].Score);
+    EXPECT_TRUE(phone[4].isEmpty());
+    EXPECT_EQ(
+        postTo(m_port, "/wt", wtWriteBody(135, QStringLiteral("Ann"), QStringLiteral("Tver"), 900))
+            .body,
+        "no$read only$");
+    EXPECT_EQ(postTo(m_port, "/wt", "rgid=135").body, "ok$4$");
+
+    // Places by score; among equal scores the earlier line ranks first.
+    const struct {
+        const char *nick;
+        const char *city;
+        int score;
+        QByteArray place;
+    } writes[] = {
+        {"Ann", "Tver", 250, "ok$1$"}, {"Bob", "Omsk", 300, "ok$1$"}, {"Cyd", "Tver", 250, "ok$3$"},
+        {"Ann", "Tver", -40, "ok$4$"}, {"Ann", "tver", 300, "ok$2$"},
+    };
+    for (const auto &w : writes) {
+        EXPECT_EQ(postTo(m_port, "/wt",
+                         wtWriteBody(35, QString::fromLatin1(w.nick), QString::fromLatin1(w.city),
+                                     w.score))
+                      .body,
+                  w.place)
+            << w.nick << " " << w.score;
+    }
+    const auto table = tableOf(postTo(m_port, "/wt", "gid=35"), 35);
+    const QStringList order = {QStringLiteral("Bob"), QStringLiteral("Ann"), QStringLiteral("Ann"),
+                               QStringLiteral("Cyd"), QStringLiteral("Ann")};
+    for (int i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(table[std::size_t(i)].Nick, order[i]) << i;
+        EXPECT_EQ(table[std::size_t(i)].Place, i + 1);
+    }
+    EXPECT_EQ(table[0].R07, QStringLiteral("W"));
+    EXPECT_EQ(table[0].R08, QStringLiteral("5.7f"));
+    EXPECT_EQ(table[0].R10, QStringLiteral("#"));
+    EXPECT_TRUE(table[5].isEmpty());
+    EXPECT_EQ(postTo(m_port, "/wt", "rgid=35").body, "ok$5$");
+
+    // A player's own lines, in either case of name and city, with their places in the table.
+    const auto mine =
+        tableOf(postTo(m_port, "/wt", plainBody(QStringLiteral("gid=35&nick=ANN&city=Tver"))), 35);
+    EXPECT_EQ(mine[0].Place, 2);
+    EXPECT_EQ(mine[1].Place, 3);
+    EXPECT_EQ(mine[2].Place, 5);
+    EXPECT_EQ(mine[2].Score, -40);
+    EXPECT_TRUE(mine[3].isEmpty());
+    // A Cyrillic city in the plain form's bytes.
+    EXPECT_EQ(
+        postTo(m_port, "/wt", wtWriteBody(35, QStringLiteral("Анна"), QStringLiteral("Москва"), 10))
+            .body,
+        "ok$5$");
+    const auto cyrillic = tableOf(
+        postTo(m_port, "/wt", plainBody(QStringLiteral("gid=35&nick=анна&city=москва"))), 35);
+    EXPECT_EQ(cyrillic[0].City, QStringLiteral("Москва"));
+    EXPECT_EQ(cyrillic[0].Place, 5);
+
+    // Only ten lines come back, the best ten.
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(
+            postTo(m_port, "/wt",
+                   wtWriteBody(7, QStringLiteral("P%1").arg(i), QStringLiteral("Tver"), i * 10))
+                .status,
+            200);
+    }
+    for (int i = 8; i < 12; ++i) {
+        postTo(m_port, "/wt",
+               wtWriteBody(7, QStringLiteral("P%1").arg(i), QStringLiteral("Tver"), i * 10));
+    }
+    const HttpResult twelve = postTo(m_port, "/wt", "gid=7");
+    EXPECT_EQ(twelve.body.count('*'), 10);
+    EXPECT_EQ(tableOf(twelve, 7)[9].Nick, QStringLiteral("P2"));
+    EXPECT_EQ(postTo(m_port, "/wt", "rgid=7").body, "ok$12$");
+    EXPECT_EQ(postTo(m_port, "/wt", "gid=8").body, "ok$");
+}
+
+TEST_P(ServerTest, WorldTableWritesThatWouldBreakARepliesAreRefused)
+{
+    struct Case {
+        const char *what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"blank in the nick", wtWriteBody(35, QStringLiteral("A nn"), QStringLiteral("Tver"), 10)},
+        {"one-letter nick", wtWriteBody(35, QStringLiteral("A"), QStringLiteral("Tver"), 10)},
+        {"nick over 12",
+         wtWriteBody(35, QStringLiteral("Abcdefghijklm"), QStringLiteral("Tver"), 10)},
+        {"dollar in the city", wtWriteBody(35, QStringLiteral("Ann"), QStringLiteral("Tv$er"), 10)},
+        {"star in the stamp",
+         wtWriteBody(100, QStringLiteral("Ann"), QStringLiteral("Tver"), 1, QStringLiteral("a*b"))},
+        {"blank in the text", wtWriteBody(100, QStringLiteral("Ann"), QStringLiteral("Tver"), 1, {},
+                                          QStringLiteral("Hello world"))},
+        {"text over 80", wtWriteBody(100, QStringLiteral("Ann"), QStringLiteral("Tver"), 1, {},
+                                     QString(81, QLatin1Char('x')))},
+        {"score no cycle reaches",
+         wtWriteBody(35, QStringLiteral("Ann"), QStringLiteral("Tver"), 17610)},
+        {"score beyond 32 bits",
+         plainBody(QStringLiteral("gid=35&nick=Ann&city=Tver&country=1-001&score=4294967296&R7=W&"
+                                  "R8=5.7f&R9=&R10=*"))},
+        {"sex X", plainBody(QStringLiteral("gid=35&nick=Ann&city=Tver&country=1-001&score=1&R7=X&"
+                                           "R8=5.7f&R9=&R10=*"))},
+        {"no game id", "gid=&rgid=x"},
+        {"game id 0", "gid=0"},
+        {"unknown selector", "table=35"},
+        {"broken escape", "gid=%G5"},
+    };
+    for (const Case &c : cases) {
+        const HttpResult reply = postTo(m_port, "/wt", c.body);
+        EXPECT_EQ(reply.status, 200) << c.what;
+        EXPECT_TRUE(reply.body.startsWith("er$")) << c.what << ": " << reply.body.toStdString();
+        EXPECT_EQ(moravel::online::parseWtWrite(moravel::online::decodeReply(reply.body)).value, -1)
+            << c.what;
+    }
+    EXPECT_EQ(postTo(m_port, "/wt", "rgid=35").body, "ok$0$");
+    EXPECT_EQ(postTo(m_port, "/wt", "rgid=100").body, "ok$0$");
+}
+
+// Several writers on two servers at once: every message gets its own number, the newest first.
+TEST_P(ServerTest, ChatNumbersGrowOneByOneUnderConcurrentWriters)
+{
+    const quint16 second = startServer();
+    ASSERT_NE(second, 0);
+    // The number the game sends is ignored: it read the board before someone else wrote.
+    EXPECT_EQ(postTo(m_port, "/wt",
+                     wtWriteBody(100, QStringLiteral("Ann"), QStringLiteral("Tver"), 77,
+                                 QStringLiteral("10:05_13.12.2026_Moravel"),
+                                 QStringLiteral("Hello_world!")))
+                  .body,
+              "ok$1$");
+    std::atomic<int> written{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 6; ++i) {
+                const HttpResult reply =
+                    postTo(w % 2 ? second : m_port, "/wt",
+                           wtWriteBody(100, QStringLiteral("W%1").arg(w), QStringLiteral("Tver"), 2,
+                                       QStringLiteral("10:06_13.12.2026_Moravel"),
+                                       QStringLiteral("m%1_%2").arg(w).arg(i)));
+                if (reply.body == "ok$1$") {
+                    ++written;
+                }
+            }
+        });
+    }
+    for (auto &writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(written.load(), 24);
+    EXPECT_EQ(postTo(m_port, "/wt", "rgid=100").body, "ok$25$");
+    const auto board = tableOf(postTo(second, "/wt", "gid=100"), 100);
+    for (int line = 0; line < 10; ++line) {
+        EXPECT_EQ(board[std::size_t(line)].Score, 25 - line) << line;
+        EXPECT_EQ(board[std::size_t(line)].Place, line + 1);
+        EXPECT_FALSE(board[std::size_t(line)].isEmpty());
+    }
+    EXPECT_EQ(board[0].R09, QStringLiteral("10:06_13.12.2026_Moravel"));
+}
+
+TEST_P(ServerTest, StatisticsAddUpTheReports)
+{
+    struct Report {
+        QString body;
+        bool ok;
+    };
+    const Report reports[] = {
+        {QStringLiteral("gid=35&stat1=1&stat2=1"), true},
+        {QStringLiteral("gid=35&stat1=1&stat2=0"), true},
+        {QStringLiteral("gid=35&stat1=1&stat2=0"), true},
+        {QStringLiteral("gid=35&stat3=1&stat4=Vera"), true},
+        {QStringLiteral("gid=35&stat3=1&stat4=Анна"), true},
+        {QStringLiteral("gid=35&R1=1&R2=0&R3=0&R4=30&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
+         true},
+        {QStringLiteral("gid=35&R1=1&R2=1&R3=120&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
+         true},
+        {QStringLiteral("gid=35&R1=0&R2=0&R3=0&R4=0&R5=1&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
+         true},
+        {QStringLiteral("gid=36&stat1=1&stat2=1"), true},
+        // Refused: what no game reports, and what would break the reply.
+        {QStringLiteral("gid=35&stat1=5&stat2=0"), false},
+        {QStringLiteral("gid=35&stat1=1&stat2=2"), false},
+        {QStringLiteral("gid=35&stat3=2&stat4=Vera"), false},
+        {QStringLiteral("gid=35&stat3=1&stat4=Ve$ra"), false},
+        {QStringLiteral("gid=35&stat3=1&stat4=Ve ra"), false},
+        {QStringLiteral("gid=35&R1=1&R2=0&R3=881&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
+         false},
+        {QStringLiteral("gid=35&R1=-1&R2=0&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
+         false},
+        {QStringLiteral("gid=35&R1=1&R2=0&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0"), false},
+        {QStringLiteral("gid=0&stat1=1&stat2=1"), false},
+    };
+    for (const Report &r : reports) {
+        const HttpResult reply = postTo(m_port, "/stat", statBody(r.body));
+        EXPECT_EQ(moravel::online::parseStatAnswer(moravel::online::decodeReply(reply.body)), r.ok)
+            << r.body.toStdString() << " -> " << reply.body.toStdString();
+    }
+    const HttpResult read = postTo(m_port, "/stat", "gid=35");
+    EXPECT_EQ(read.body,
+              plainBody(QStringLiteral("ok$3 1 2 Анна 2 1 120 30 1 0 0 0 0 0 0 0 0 *$")));
+    const auto stat = moravel::online::parseStatRead(moravel::online::decodeReply(read.body), 35);
+    EXPECT_EQ(stat.value.Stat2, 1);
+    EXPECT_EQ(stat.value.Stat4, QStringLiteral("Анна"));
+    EXPECT_EQ(stat.value.StatX[3], 30);
+    // A game nobody reported reads as zeros with an empty last like.
+    EXPECT_EQ(postTo(m_port, "/stat", "gid=99").body, "ok$0 0 0  0 0 0 0 0 0 0 0 0 0 0 0 0 *$");
+    EXPECT_EQ(postTo(m_port, "/stat", "gid=36").body, "ok$1 1 0  0 0 0 0 0 0 0 0 0 0 0 0 0 *$");
+}
+
+TEST_P(ServerTest, NewsAddedByTheOperatorRaiseTheNumber)
+{
+    const auto numberOnPage = [&] {
+        const HttpResult page = httpRequest(m_port, "GET", "/news");
+        EXPECT_EQ(page.status, 200);
+        return moravel::online::parseNewsNumber(QString::fromUtf8(page.body));
+    };
+    EXPECT_TRUE(numberOnPage().ok);
+    EXPECT_EQ(numberOnPage().value, 0);
+    const auto add = [&](const QString &text) {
+        return runServerCommand(QStringList{QStringLiteral("news")} + storeArguments() +
+                                QStringList{QStringLiteral("add"), text});
+    };
+    EXPECT_EQ(add(QStringLiteral("The chat is open")).first, 0);
+    EXPECT_EQ(numberOnPage().value, 1);
+    const auto [code, output] = add(QStringLiteral("KyxNews99999 <b>Новый турнир</b>"));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(output.contains("news 00002 posted")) << output.toStdString();
+    EXPECT_EQ(numberOnPage().value, 2);
+    const QString page = QString::fromUtf8(httpRequest(m_port, "GET", "/news").body);
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;b&gt;Новый турнир&lt;/b&gt;")));
+    EXPECT_TRUE(page.contains(QStringLiteral("The chat is open")));
+    EXPECT_LT(page.indexOf(QStringLiteral("Новый")), page.indexOf(QStringLiteral("The chat")));
+
+    EXPECT_EQ(add(QStringLiteral("  ")).first, 2);
+    EXPECT_EQ(add(QString(2001, QLatin1Char('x'))).first, 2);
+    EXPECT_EQ(numberOnPage().value, 2);
+    EXPECT_EQ(httpRequest(m_port, "POST", "/news", "x=1").status, 405);
+}
+
+// A whole rated cycle against the service: each game booked and settled, the cycle's result
+// recorded once into the account table, and its reward paid by the service.
+TEST_P(ServerTest, RatedCycleIsCheckedRecordedOnceAndRewardedByTheServer)
+{
+    create(QStringLiteral("Ann"), QStringLiteral("secret"));
+    create(QStringLiteral("Bob"), QStringLiteral("secret"));
+    grant(QStringLiteral("Bob"), 40);
+    Rated ann;
+    const int results[] = {40, -30, 120, 0, 10};
+    int cycleScore = 0;
+    for (int game = 0; game < moravel::online::CycleGames; ++game) {
+        const int result = results[game % 5];
+        cycleScore += result;
+        ASSERT_TRUE(playRated(m_port, QStringLiteral("Ann"), QStringLiteral("secret"), ann, result))
+            << "game " << game;
+    }
+    EXPECT_EQ(ann.sessions, 1);
+    EXPECT_EQ(ann.best, cycleScore);
+    const QByteArray expected =
+        "ok$20 560 " + moravel::online::formatReal(28.0 + 1.0).value_or("?") + " 1 0 0 0 #$";
+    EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
+              expected);
+
+    // Writes no booking or settlement produces change nothing.
+    Rated booked = ann;
+    booked.kon += 1;
+    booked.rating = moravel::online::bookedRating(ann.kon, ann.rating);
+    ASSERT_EQ(
+        post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), booked)).body,
+        "ok$");
+    const QByteArray bookedRecord =
+        post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body;
+    Rated jump = booked;
+    jump.kon += 2;
+    Rated tooLarge = booked;
+    tooLarge.rating = moravel::online::settledRating(booked.kon, booked.rating, 890);
+    tooLarge.konl = 1;
+    tooLarge.score = 890;
+    Rated earlyCycle = booked;
+    earlyCycle.rating = moravel::online::settledRating(booked.kon, booked.rating, 10);
+    earlyCycle.sessions += 1;
+    for (const auto &[what, record] :
+         {std::pair{"Kon up by two", jump}, std::pair{"a result of 890", tooLarge},
+          std::pair{"a cycle of one game", earlyCycle}}) {
+        EXPECT_EQ(
+            post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), record))
+                .body,
+            "no$rules$")
+            << what;
+    }
+    EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
+              bookedRecord);
+    // Settled once; a second refund of the same booking is refused.
+    Rated settled = booked;
+    settled.rating = moravel::online::settledRating(booked.kon, booked.rating, 10);
+    settled.konl = 1;
+    settled.score = 10;
+    EXPECT_EQ(
+        post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), settled)).body,
+        "ok$");
+    Rated again = settled;
+    again.rating = moravel::online::settledRating(settled.kon, settled.rating, 10);
+    again.konl = 2;
+    again.score = 20;
+    EXPECT_EQ(
+        post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), again)).body,
+        "no$rules$");
+
+    // The cycle's result: only with the password, once, and paid by the service.
+    const QByteArray claim = wtWriteBody(335, QStringLiteral("Ann"), QStringLiteral("Tver"), 999,
+                                         {}, {}, QStringLiteral("secret"));
+    EXPECT_EQ(
+        postTo(m_port, "/wt", wtWriteBody(335, QStringLiteral("Ann"), QStringLiteral("Tver"), 999))
+            .body,
+        "no$");
+    EXPECT_EQ(postTo(m_port, "/wt",
+                     wtWriteBody(335, QStringLiteral("Ann"), QStringLiteral("Tver"), 999, {}, {},
+                                 QStringLiteral("wrong")))
+                  .body,
+              "no$");
+    EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 0);
+    EXPECT_EQ(postTo(m_port, "/wt", claim).body, "ok$1$");
+    EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 25);
+    // Sent again (its answer lost): the same place, nothing paid twice.
+    EXPECT_EQ(postTo(m_port, "/wt", claim).body, "ok$1$");
+    EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 25);
+    // The line holds the cycle score the service counted, with the account's own identity.
+    const auto table = tableOf(postTo(m_port, "/wt", "gid=335"), 335);
+    EXPECT_EQ(table[0].Nick, QStringLiteral("Ann"));
+    EXPECT_EQ(table[0].Score, cycleScore);
+    EXPECT_EQ(table[0].Country, QStringLiteral("Russia"));
+    EXPECT_EQ(table[0].R07, QStringLiteral("M"));
+    EXPECT_TRUE(table[1].isEmpty());
+    // Bob has no completed cycle: nothing to record, nothing paid.
+    EXPECT_EQ(postTo(m_port, "/wt",
+                     wtWriteBody(335, QStringLiteral("Bob"), QStringLiteral("Tver"), 999, {}, {},
+                                 QStringLiteral("secret")))
+                  .body,
+              "no$cycle$");
+    EXPECT_EQ(balanceOf(m_port, QStringLiteral("Bob")), 40);
+    EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{65, 65}));
+}
+
+// Many clients claim the same cycle while others move Kyxs: the reward is paid exactly once,
+// no balance goes below 0, and the Kyxs that exist are the ones granted or rewarded.
+TEST_P(ServerTest, ConcurrentClaimsAndTransfersPayEachRewardOnce)
+{
+    const quint16 second = startServer();
+    ASSERT_NE(second, 0);
+    const QStringList nicks = {QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cyd")};
+    for (const QString &nick : nicks) {
+        create(nick, QStringLiteral("secret"));
+    }
+    grant(QStringLiteral("Bob"), 30);
+    grant(QStringLiteral("Cyd"), 30);
+    Rated ann;
+    for (int game = 0; game < moravel::online::CycleGames; ++game) {
+        ASSERT_TRUE(playRated(game % 2 ? second : m_port, QStringLiteral("Ann"),
+                              QStringLiteral("secret"), ann, 20));
+    }
+    std::atomic<int> claimed{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+        clients.emplace_back([&, c] {
+            std::mt19937 random(static_cast<unsigned>(c) * 104729U + 3U);
+            for (int i = 0; i < 12; ++i) {
+                const quint16 port = (c + i) % 2 ? second : m_port;
+                if (c < 3 && i < 4) {
+                    const HttpResult reply =
+                        postTo(port, "/wt",
+                               wtWriteBody(335, QStringLiteral("Ann"), QStringLiteral("Tver"), 400,
+                                           {}, {}, QStringLiteral("secret")));
+                    if (reply.body == "ok$1$") {
+                        ++claimed;
+                    }
+                    continue;
+                }
+                const int from = int(random() % 3);
+                const int to = (from + 1 + int(random() % 2)) % 3;
+                post(port, transferBody(nicks[to], 1 + qint64(random() % 20), nicks[from],
+                                        QStringLiteral("secret")));
+            }
+        });
+    }
+    for (auto &client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(claimed.load(), 12);
+    qint64 sum = 0;
+    for (const QString &nick : nicks) {
+        const qint64 balance = balanceOf(m_port, nick);
+        EXPECT_GE(balance, 0) << nick.toStdString();
+        sum += balance;
+    }
+    EXPECT_EQ(sum, 85);
+    EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{85, 85}));
+    EXPECT_EQ(postTo(m_port, "/wt", "rgid=335").body, "ok$1$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

@@ -297,4 +297,75 @@ PostgresCluster *sharedPostgres(QString *error)
     return cluster.get();
 }
 
+namespace {
+
+int runStoreScript(const QString &script, const QStringList &arguments, QByteArray *out)
+{
+    QProcess process;
+    process.start(script, arguments);
+    if (!process.waitForFinished(20'000)) {
+        process.kill();
+        process.waitForFinished(5'000);
+        return -1;
+    }
+    *out = process.readAllStandardOutput().trimmed() + process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+FtpStoreProcess::~FtpStoreProcess()
+{
+    stop();
+}
+
+bool FtpStoreProcess::start(const QString &script, const QString &folder, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make ") + folder;
+        return false;
+    }
+    if (geteuid() == 0) {
+        // The store refuses to run as root: "nobody" must reach and write the folder.
+        const passwd *nobody = getpwnam("nobody");
+        if (nobody == nullptr ||
+            chown(folder.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            *error = QStringLiteral("cannot hand the folder to nobody");
+            return false;
+        }
+        for (QDir up(folder); up.cdUp() && !up.isRoot();) {
+            QFile::setPermissions(up.path(), QFile::permissions(up.path()) | QFileDevice::ExeOther);
+        }
+    }
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) {
+        *error = QStringLiteral("no free port");
+        return false;
+    }
+    m_port = probe.serverPort();
+    probe.close();
+    QByteArray out;
+    const int code = runStoreScript(script,
+                                    {QStringLiteral("start"), QStringLiteral("--folder"), folder,
+                                     QStringLiteral("--port"), QString::number(m_port)},
+                                    &out);
+    if (code != 0 || out.isEmpty()) {
+        *error = QString::fromLocal8Bit(out);
+        return false;
+    }
+    m_script = script;
+    m_pid = QString::fromLatin1(out.split('\n').first());
+    return true;
+}
+
+void FtpStoreProcess::stop()
+{
+    if (m_pid.isEmpty()) {
+        return;
+    }
+    QByteArray out;
+    runStoreScript(m_script, {QStringLiteral("stop"), m_pid}, &out);
+    m_pid.clear();
+}
+
 } // namespace moravel::servertest

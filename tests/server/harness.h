@@ -69,4 +69,21 @@ private:
 // The one cluster of the test program, started on first use.
 PostgresCluster *sharedPostgres(QString *error);
 
+// The real photo store (scripts/ftp-store.sh: ProFTPD on a free loopback port, user
+// "moravel", password "photos") writing into `folder`; as root the folder is handed to
+// "nobody", whom the store then runs as. Stopped through its process id.
+class FtpStoreProcess {
+public:
+    ~FtpStoreProcess();
+    bool start(const QString &script, const QString &folder, QString *error);
+    void stop();
+    quint16 port() const { return m_port; }
+    QString url() const { return QStringLiteral("ftp://127.0.0.1:%1/").arg(m_port); }
+
+private:
+    QString m_script;
+    QString m_pid;
+    quint16 m_port = 0;
+};
+
 } // namespace moravel::servertest

@@ -2,10 +2,14 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "http/formbody.h"
 #include "online/addresscipher.h"
+#include "online/operations.h"
+#include "online/ratedplay.h"
 #include "services/accounts.h"
 #include "services/fields.h"
 #include "services/musik.h"
+#include "services/newspage.h"
 #include "services/publicfiles.h"
+#include "services/ratedplay.h"
 #include "store/sqlstore.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +188,167 @@ TEST(CredentialCache, AnEntryCountsOnlyForTheHashItWasCheckedAgainst)
     CredentialCache shortLived(-1);
     EXPECT_TRUE(shortLived.verify(QStringLiteral("ann"), QStringLiteral("secret"), first));
     EXPECT_FALSE(shortLived.verify(QStringLiteral("ann"), QStringLiteral("secret"), changed));
+}
+
+// A stored record and the record the game would write after booking or settling it.
+GameState storedAt(qint64 kon, double rating, bool booked = false, qint64 cycleGames = 0)
+{
+    GameState state;
+    state.row.kon = kon;
+    state.row.rating = rating;
+    state.row.best = 120;
+    state.row.sessions = 2;
+    state.booked = booked;
+    state.cycleGames = cycleGames;
+    state.cycleScore = 130;
+    return state;
+}
+
+GameRow booked(const GameState &s)
+{
+    GameRow row = s.row;
+    row.kon = s.row.kon + 1;
+    row.rating = moravel::online::bookedRating(int(s.row.kon), s.row.rating);
+    row.konl = 0;
+    row.score = 0;
+    return row;
+}
+
+GameRow settled(const GameState &s, int result, qint64 konl, qint64 score)
+{
+    GameRow row = s.row;
+    row.rating = moravel::online::settledRating(int(s.row.kon), s.row.rating, result);
+    row.konl = konl;
+    row.score = score;
+    return row;
+}
+
+TEST(RatedPlayRules, BookingsAndSettlementsPassAndNothingElse)
+{
+    const GameState fresh;
+    const GameState nineteen = storedAt(19, 50);
+    const GameState bookedTwenty = storedAt(20, moravel::online::bookedRating(19, 50), true, 7);
+    const GameState lastOfCycle = storedAt(20, moravel::online::bookedRating(19, 50), true, 19);
+    struct Case {
+        const char *what;
+        GameState stored;
+        GameRow wanted;
+        bool accepted;
+    };
+    std::vector<Case> cases = {
+        {"the first booking (-999.95)", fresh, booked(fresh), true},
+        {"a booking at 19 games and 50 (-2.4025)", nineteen, booked(nineteen), true},
+        {"a settlement won by 40 (49.5975)", bookedTwenty, settled(bookedTwenty, 40, 8, 170), true},
+        {"a settlement lost by 880", bookedTwenty, settled(bookedTwenty, -880, 8, -750), true},
+        {"a settlement of 890", bookedTwenty, settled(bookedTwenty, 890, 8, 1020), false},
+        {"a settlement of 45, no match's result", bookedTwenty, settled(bookedTwenty, 45, 8, 175),
+         false},
+        {"a settlement without a booking", nineteen, settled(nineteen, 40, 1, 40), false},
+        {"the same booking again", bookedTwenty, bookedTwenty.row, true},
+    };
+    GameRow twice = booked(nineteen);
+    twice.kon = 21;
+    cases.push_back({"Kon up by two", nineteen, twice, false});
+    GameRow noDeduction = booked(nineteen);
+    noDeduction.rating = 50;
+    cases.push_back({"a booking that charges nothing", nineteen, noDeduction, false});
+    GameRow fewer = nineteen.row;
+    fewer.kon = 18;
+    cases.push_back({"Kon down", nineteen, fewer, false});
+    GameRow earlyEnd = settled(bookedTwenty, 40, 0, 0);
+    earlyEnd.sessions = 3;
+    cases.push_back({"a cycle completed at its 8th game", bookedTwenty, earlyEnd, false});
+    GameRow end = settled(lastOfCycle, 40, 0, 0);
+    end.sessions = 3;
+    end.best = 170;
+    cases.push_back({"the 20th game completes the cycle", lastOfCycle, end, true});
+    GameRow betterBest = settled(bookedTwenty, 40, 8, 170);
+    betterBest.best = 5000;
+    cases.push_back({"Best raised inside a cycle", bookedTwenty, betterBest, false});
+    GameRow r1Only = nineteen.row;
+    r1Only.r1 = 7;
+    r1Only.r2 = QStringLiteral("note");
+    cases.push_back({"only R1 and R2 change", nineteen, r1Only, true});
+    GameRow konl20 = settled(bookedTwenty, 40, 20, 170);
+    cases.push_back({"KonL 20", bookedTwenty, konl20, false});
+
+    for (const Case &c : cases) {
+        QString why;
+        const auto next = checkGameWrite(c.stored, c.wanted, &why);
+        EXPECT_EQ(next.has_value(), c.accepted) << c.what << ": " << why.toStdString();
+        if (!c.accepted) {
+            EXPECT_FALSE(why.isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST(RatedPlayRules, TheServiceCountsTheCycleItself)
+{
+    QString why;
+    const GameState bookedTwenty = storedAt(20, moravel::online::bookedRating(19, 50), true, 7);
+    const auto next = checkGameWrite(bookedTwenty, settled(bookedTwenty, -40, 8, 90), &why);
+    ASSERT_TRUE(next) << why.toStdString();
+    EXPECT_FALSE(next->booked);
+    EXPECT_EQ(next->cycleGames, 8);
+    EXPECT_EQ(next->cycleScore, 90);
+
+    const GameState last = storedAt(20, moravel::online::bookedRating(19, 50), true, 19);
+    GameRow end = settled(last, 20, 0, 0);
+    end.sessions = 3;
+    const auto completed = checkGameWrite(last, end, &why);
+    ASSERT_TRUE(completed) << why.toStdString();
+    EXPECT_EQ(completed->lastCycleScore, 150);
+    EXPECT_EQ(completed->cycleGames, 0);
+    EXPECT_EQ(completed->cycleScore, 0);
+    EXPECT_EQ(completed->row.sessions, 3);
+}
+
+TEST(NewsPage, TheMarkerCarriesTheNewestNumberBeforeAnyText)
+{
+    const auto numberOf = [](const QList<NewsItem> &items) {
+        return moravel::online::parseNewsNumber(QString::fromUtf8(newsPage(items)));
+    };
+    EXPECT_EQ(numberOf({}).value, 0);
+    EXPECT_TRUE(numberOf({}).ok);
+    const QList<NewsItem> items = {
+        {12, QStringLiteral("2026-12-13T09:00:00Z"), QStringLiteral("KyxNews99999 <script>")},
+        {11, QStringLiteral("2026-12-12T09:00:00Z"), QStringLiteral("Новости")}};
+    EXPECT_EQ(numberOf(items).value, 12);
+    const QString page = QString::fromUtf8(newsPage(items));
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Новости")));
+}
+
+TEST(CredentialCache, GuessesAreThrottledPerAccountWithoutLockingOutASession)
+{
+    ASSERT_TRUE(PasswordHasher::initialise());
+    const QByteArray hash = PasswordHasher::hash(QStringLiteral("secret"));
+    const QByteArray other = PasswordHasher::hash(QStringLiteral("hidden"));
+    CredentialCache cache(60'000, 1000, 3, 60'000);
+    EXPECT_TRUE(cache.verify(QStringLiteral("ann"), QStringLiteral("secret"), hash));
+    for (int guess = 0; guess < 3; ++guess) {
+        EXPECT_FALSE(cache.verify(QStringLiteral("ann"), QStringLiteral("guess"), hash));
+    }
+    // The right password, not yet remembered for this hash, waits out the window...
+    EXPECT_FALSE(cache.verify(QStringLiteral("ann"), QStringLiteral("hidden"), other));
+    // ...while the session that already signed in goes on, and other accounts are untouched.
+    EXPECT_TRUE(cache.verify(QStringLiteral("ann"), QStringLiteral("secret"), hash));
+    EXPECT_TRUE(cache.verify(QStringLiteral("bob"), QStringLiteral("hidden"), other));
+
+    // Fewer wrong guesses than the limit, then a success: the count starts again.
+    CredentialCache forgiving(-1, 1000, 3, 60'000); // every check hashes
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(forgiving.verify(QStringLiteral("cyd"), QStringLiteral("guess"), other));
+        EXPECT_FALSE(forgiving.verify(QStringLiteral("cyd"), QStringLiteral("guess"), other));
+        EXPECT_TRUE(forgiving.verify(QStringLiteral("cyd"), QStringLiteral("hidden"), other))
+            << "round " << round;
+    }
+
+    // Once the window has passed, the password is checked again.
+    CredentialCache brief(-1, 1000, 1, -1);
+    EXPECT_FALSE(brief.verify(QStringLiteral("ann"), QStringLiteral("guess"), hash));
+    EXPECT_TRUE(brief.verify(QStringLiteral("ann"), QStringLiteral("secret"), hash));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "widgets/kyxcardsbutton.h"
 
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -25,7 +26,7 @@ namespace {
 const auto *const Xvfb = ::testing::AddGlobalTestEnvironment(new testing::XvfbEnvironment);
 
 // The game's own address file, every service on `port` of loopback.
-bool pointServicesAt(const QString &folder, quint16 port)
+bool pointServicesAt(const QString &folder, quint16 port, const QString &photoStore)
 {
     online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
@@ -34,6 +35,7 @@ bool pointServicesAt(const QString &folder, quint16 port)
     addresses.statistics = base + QStringLiteral("/stat");
     addresses.directory = base + QStringLiteral("/dir");
     addresses.photos = base + QStringLiteral("/photos/");
+    addresses.photoStore = photoStore;
     QDir().mkpath(folder);
     QFile file(QDir(folder).filePath(QLatin1String(online::AddressFileName)));
     return file.open(QIODevice::WriteOnly) && file.write(online::writeAddressFile(addresses)) > 0;
@@ -73,10 +75,20 @@ TEST(AccountEndToEnd, CreatedAccountSignsInAgainAndAutomaticallyAfterARestart)
     QTemporaryDir dir;
     QTemporaryDir data;
     ASSERT_TRUE(dir.isValid() && data.isValid());
+    // The photo store writes where the server serves photos from.
+    servertest::FtpStoreProcess store;
+    QString storeError;
+    ASSERT_TRUE(store.start(QStringLiteral(MORAVEL_FTP_STORE),
+                            QDir(data.path()).filePath(QStringLiteral("photos")), &storeError))
+        << storeError.toStdString();
     servertest::ServerProcess server;
     ASSERT_TRUE(server.start({QStringLiteral("--data"), data.path()})) << server.log().data();
     const QString folder = dir.filePath(QStringLiteral("Moravel"));
-    ASSERT_TRUE(pointServicesAt(folder, server.port()));
+    ASSERT_TRUE(pointServicesAt(folder, server.port(), store.url()));
+    QImage portrait(200, 250, QImage::Format_RGB32);
+    portrait.fill(Qt::darkCyan);
+    const QString photoFile = dir.filePath(QStringLiteral("me.jpg"));
+    ASSERT_TRUE(portrait.save(photoFile, "JPG"));
     const QString nick = QStringLiteral("Tester7");
     const QString userFile = online::userFilePath(records::ProgramFolder(folder));
 
@@ -124,8 +136,9 @@ TEST(AccountEndToEnd, CreatedAccountSignsInAgainAndAutomaticallyAfterARestart)
         ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 3; }, 20000));
         ASSERT_TRUE(game.account().loggedIn());
 
-        // Personal information through the second window, saved on the server.
+        // Personal information and a photo through the second window, saved on the server.
         bool saved = false;
+        QImage shownPhoto;
         testing::whenModal(QStringLiteral("FAcc2"), [&](QWidget *modal) {
             auto *info = qobject_cast<online::TFAcc2 *>(modal);
             if (info == nullptr) {
@@ -137,10 +150,23 @@ TEST(AccountEndToEnd, CreatedAccountSignsInAgainAndAutomaticallyAfterARestart)
             info->edit(online::TFAcc2::About)->setText(QStringLiteral("Plays on Sundays"));
             QTest::mouseClick(info->infoButton(), Qt::LeftButton);
             saved = QTest::qWaitFor([&] { return infoChanged.count() == 1; }, 15000);
+            QSignalSpy photoChanged(info, &online::TFAcc2::photoChanged);
+            info->choosePhoto(photoFile);
+            QTest::mouseClick(info->photoButton(), Qt::LeftButton);
+            if (QTest::qWaitFor([&] { return photoChanged.count() == 1; }, 30000)) {
+                shownPhoto = photoChanged.first().first().value<QImage>();
+            }
             info->accept();
         });
         dialog->openInfoDialog();
         ASSERT_TRUE(saved);
+        EXPECT_EQ(shownPhoto.size(), QSize(200, 250)) << "uploaded, read back and shown";
+        QFile sent(photoFile);
+        ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+        const servertest::HttpResult served =
+            servertest::httpRequest(server.port(), "GET", "/photos/" + nick.toLatin1() + ".jpg");
+        EXPECT_EQ(served.status, 200);
+        EXPECT_EQ(served.body, sent.readAll());
         const online::TInfo14 info = readInfo(game, nick);
         EXPECT_EQ(info.Name1, QStringLiteral("Anna"));
         EXPECT_EQ(info.About, QStringLiteral("Plays on Sundays"));

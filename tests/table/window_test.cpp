@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/players.h"
+#include "ai/strong.h"
+#include "ai/worlds.h"
 #include "table/tabledriver.h"
 #include "table/tform1.h"
 #include "texts/texts.h"
@@ -199,6 +201,59 @@ TEST_F(TableWindow, StrongComputerPlaysAWholeMatchThroughTheWorker)
     QTest::qWait(2 * static_cast<int>(level.timeCapMs) + 200);
     EXPECT_EQ(form.strongCardsPlayed(), played);
     EXPECT_EQ(cardsPlayed(s), onTheTable);
+}
+
+TEST_F(TableWindow, HintFramesTheStrongLevelsCardUntilACardIsPlayed)
+{
+    TForm1::Options options;
+    options.speed = MaxSpeed;
+    auto form = makeForm(options, 11);
+    ai::StrongOptions level;
+    level.worlds = 4;
+    level.timeCapMs = 5000; // the worlds decide, not the clock, so the card is known
+    form->setHintOptions(level);
+    TableDriver driver(*form);
+    const MatchState &s = form->state();
+    form->startMatch(QStringLiteral("Mr.X"));
+    ASSERT_TRUE(driver.waitIdle());
+
+    // Before play starts there is nothing to hint.
+    QTest::keyClick(form.get(), Qt::Key_H);
+    EXPECT_FALSE(form->hintSearchPending());
+
+    for (int hints = 0; hints < 3; ++hints) {
+        ASSERT_TRUE(driver.playUntil(
+            [&] { return s.Phase == 2 && s.Turn == 4 && !form->presentationBusy(); }, 60000, [] {}))
+            << "hint " << hints;
+        QTest::keyClick(form.get(), Qt::Key_H);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->hintCard().isEmpty(); }, 20000));
+        EXPECT_FALSE(form->hintSearchPending());
+
+        ai::Solver solver;
+        const Card expected = ai::chooseStrong(ai::knowledgeOf(s, 4), level, solver).card;
+        EXPECT_EQ(form->hintCard(), expected) << "hint " << hints;
+        int slot = 0;
+        for (int i = 1; i <= 9; ++i) {
+            if (s.Hands[4][i].card == expected) {
+                slot = i;
+            }
+        }
+        ASSERT_NE(slot, 0);
+        EXPECT_EQ(match().checkCard(4, slot, MoveSource::Local), MoveRefusal::None);
+
+        // Any card played drops the hint, whichever the person chose.
+        driver.clickSlot(driver.firstLegalSlot());
+        EXPECT_TRUE(form->hintCard().isEmpty());
+    }
+
+    // A hint still being searched when the match is left never arrives.
+    ASSERT_TRUE(driver.playUntil([&] { return s.Phase == 2 && s.Turn == 4; }, 60000, [] {}));
+    QTest::keyClick(form.get(), Qt::Key_H);
+    EXPECT_TRUE(form->hintSearchPending());
+    form->abandonMatch();
+    EXPECT_FALSE(form->hintSearchPending());
+    QTest::qWait(300);
+    EXPECT_TRUE(form->hintCard().isEmpty());
 }
 
 TEST_F(TableWindow, ClicksOnTheOwnHand)

@@ -83,6 +83,30 @@ void requireDistinct(std::initializer_list<const std::vector<Card> *> lists)
     }
 }
 
+SeatView seatViewOf(const QJsonObject &object)
+{
+    SeatView view;
+    view.trump = suitField(object, "trump");
+    view.hand = cardList(object, "hand");
+    view.table = cardList(object, "table");
+    view.played = cardList(object, "played");
+    requireDistinct({&view.hand, &view.table, &view.played});
+    if (view.table.size() > 3) {
+        throw InputError("\"table\" holds " + std::to_string(view.table.size()) +
+                         " cards; a seat to move sees at most 3");
+    }
+    if (view.played.size() % 4 != 0 || view.played.size() > 32) {
+        throw InputError("\"played\" must hold whole tricks (a multiple of 4, at most 32 cards)");
+    }
+    const auto expected = static_cast<std::size_t>(9 - view.tricks());
+    if (view.hand.size() != expected) {
+        throw InputError("\"hand\" holds " + std::to_string(view.hand.size()) + " cards; after " +
+                         std::to_string(view.tricks()) + " finished tricks it must hold " +
+                         std::to_string(expected));
+    }
+    return view;
+}
+
 std::string quoted(const std::string &text)
 {
     std::string out = "\"";

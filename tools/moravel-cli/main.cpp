@@ -4,6 +4,7 @@
 #include "duel.h"
 #include "lanbots.h"
 #include "levels.h"
+#include "tourjoin.h"
 #include "web.h"
 
 #include <chrono>
@@ -27,7 +28,9 @@ constexpr const char *Usage =
     "       moravel-cli lan-host | lan-join ...\n"
     "                                     a LAN player of one seat (--help after the command)\n"
     "       moravel-cli web --url URL OPERATION [NAME=VALUE ...]\n"
-    "                                     one operation of the web services (web --help)\n";
+    "                                     one operation of the web services (web --help)\n"
+    "       moravel-cli tour-join --server URL --nick NICK --pw PW [--table T]\n"
+    "                                     a bot at a tournament table (tour-join --help)\n";
 
 int usageError(const std::string &why)
 {
@@ -130,6 +133,9 @@ int main(int argc, char **argv)
     }
     if (command == "web") {
         return moravel::cli::runWeb(argc, argv);
+    }
+    if (command == "tour-join") {
+        return moravel::cli::runTourJoin(argc, argv);
     }
     if (command == "--help" || command == "-h") {
         std::cout << Usage;

@@ -64,24 +64,12 @@ int SeatPlayers::chooseSlot(const MatchState &state, int seat)
 std::string chooseStrongLine(const std::string &line)
 {
     const QJsonObject object = parseObject(line);
-    const Suit trump = suitField(object, "trump");
-    const std::vector<Card> hand = cardList(object, "hand");
-    const std::vector<Card> table = cardList(object, "table");
-    const std::vector<Card> played = cardList(object, "played");
-    requireDistinct({&hand, &table, &played});
-    if (table.size() > 3) {
-        throw InputError("\"table\" holds " + std::to_string(table.size()) +
-                         " cards; a seat to move sees at most 3");
-    }
-    if (played.size() % 4 != 0 || played.size() > 32) {
-        throw InputError("\"played\" must hold whole tricks (a multiple of 4, at most 32 cards)");
-    }
-    const int tricks = static_cast<int>(played.size() / 4);
-    if (hand.size() != static_cast<std::size_t>(9 - tricks)) {
-        throw InputError("\"hand\" holds " + std::to_string(hand.size()) + " cards; after " +
-                         std::to_string(tricks) + " finished tricks it must hold " +
-                         std::to_string(9 - tricks));
-    }
+    const SeatView view = seatViewOf(object);
+    const Suit trump = view.trump;
+    const std::vector<Card> &hand = view.hand;
+    const std::vector<Card> &table = view.table;
+    const std::vector<Card> &played = view.played;
+    const int tricks = view.tricks();
 
     ai::SeatKnowledge k;
     k.seat = 4;

@@ -35,9 +35,11 @@ constexpr const char *WebUsage =
     "ftp://USER:PW@HOST:PORT/)\n"
     "  top ten:    WtRead WtCount WtMine WtWrite\n"
     "  statistics: StatRead StatStart StatLike StatResult\n"
+    "  news:       News (URL = the news page): its news number\n"
     "  directory:  Directory (URL = the directory document)\n"
     "  Record fields by their names (Nick=Bob Pw=secret City=Tver), other values in lower\n"
-    "  case (gid=35 rating=12.5 amount=-5 from=Bob stat4=Vera file=photo.jpg, R1=..R12=).\n";
+    "  case (gid=35 rating=12.5 amount=-5 from=Bob stat4=Vera file=photo.jpg, R1=..R12=).\n"
+    "  WtWrite gid=335 Pw=...: a completed rated cycle of the account Nick.\n";
 
 struct BadArgument : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -411,9 +413,10 @@ QMap<QString, Operation> operations()
     ops["WtWrite"] = [](WebServices &s, Arguments &a, const Finish &f) {
         const int gid = a.integer("gid", GameId);
         const TKyxRecord r = resultRecord(a);
+        const QString pw = a.text("Pw");
         a.requireAllUsed();
-        requireSendable(wtWriteRequest(gid, r));
-        s.wtWrite(gid, r, answer<int>(f, Number));
+        requireSendable(wtWriteRequest(gid, r, pw));
+        s.wtWrite(gid, r, pw, answer<int>(f, Number));
     };
     ops["StatRead"] = [](WebServices &s, Arguments &a, const Finish &f) {
         const int gid = a.integer("gid", GameId);
@@ -443,6 +446,10 @@ QMap<QString, Operation> operations()
         a.requireAllUsed();
         s.statResult(gid, results, flag(f));
     };
+    ops["News"] = [](WebServices &s, Arguments &a, const Finish &f) {
+        a.requireAllUsed();
+        s.newsNumber(answer<int>(f, Number));
+    };
     ops["Directory"] = [](WebServices &s, Arguments &a, const Finish &f) {
         a.requireAllUsed();
         s.lookUpDirectory([&s, f](bool fetched, const DirectoryFlags &flags) {
@@ -463,7 +470,7 @@ ServiceAddresses addressesFor(const QString &operation, const QUrl &url)
     ServiceAddresses a = ServiceAddresses::defaults();
     const QString text = url.toString();
     a.account = encipherAddress(text);
-    a.topTen = a.statistics = a.directory = a.photos = text;
+    a.topTen = a.statistics = a.directory = a.photos = a.news = text;
     if (operation == QLatin1String("AccPhotoPut")) {
         a.photoStoreUser = url.userName();
         a.photoStorePassword = url.password();
