@@ -25,6 +25,7 @@ packages+=(libgif-dev libimagequant-dev imagemagick)         # extras: GIF recor
 packages+=(qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libqt6sql6-psql libsodium-dev
            postgresql wrk)
 packages+=(desktop-file-utils appstream lintian help2man dpkg-dev file systemd)  # packaging
+packages+=(fluidsynth icecast2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools)  # radio and music player: track rendering, test stream server and its source, stream playback
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "services/fields.h"
 #include "services/newspage.h"
 #include "services/passwords.h"
+#include "services/musik.h"
 #include "services/publicfiles.h"
 #include "services/statistics.h"
 #include "services/tour.h"
@@ -354,7 +355,9 @@ private:
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/html; charset=utf-8",
                              newsPage(*items), "news"};
         });
-        // Later services (/musik) add their routes here.
+        m_http->addPrefixRoute("GET", "/musik/", [&shared](const HttpCall &call) {
+            return musikReply(shared.packs, call.remainder, call.request.value("Range"));
+        });
         if (!m_http->serveListeningSocket(descriptor, &shared.openConnections)) {
             ::close(descriptor);
             return false;

@@ -61,9 +61,18 @@ void addVoice(std::vector<Event> &events, int channel, int startTick,
 
 } // namespace
 
-// midi OUT: the tune of "Korobeiniki", a folk song in the public domain.
+// midi OUT [PROGRAM BPM]: the tune of "Korobeiniki", a folk song in the public domain,
+// its melody on a General MIDI program (accordion) at a tempo (140).
 int runMidi(const QStringList &args)
 {
+    bool programOk = true;
+    bool bpmOk = true;
+    const int program = args.size() > 1 ? args[1].toInt(&programOk) : 21;
+    const int bpm = args.size() > 2 ? args[2].toInt(&bpmOk) : 140;
+    if (!programOk || !bpmOk || program < 0 || program > 127 || bpm < 40 || bpm > 240) {
+        std::fprintf(stderr, "assetgen: midi OUT [PROGRAM 0-127] [BPM 40-240]\n");
+        return 1;
+    }
     const int A4 = 69, B4 = 71, C5 = 72, D5 = 74, E5 = 76, F5 = 77, G5 = 79, A5 = 81;
     const std::vector<Note> melody = {
         {E5, 2}, {B4, 1}, {C5, 1}, {D5, 2}, {C5, 1}, {B4, 1}, // bar 1
@@ -86,8 +95,9 @@ int runMidi(const QStringList &args)
     }
 
     std::vector<Event> events;
-    const int program = 21; // accordion
-    events.push_back({0, QByteArray("\xff\x51\x03", 3) + QByteArray("\x06\x8a\x1b", 3)}); // 140 bpm
+    QByteArray tempo("\xff\x51\x03", 3);
+    appendBe(tempo, static_cast<quint32>(60000000 / bpm), 3); // microseconds a quarter note
+    events.push_back({0, tempo});
     events.push_back({0, QByteArray{1, char(0xc0)} + char(program)});
     events.push_back({0, QByteArray{1, char(0xc1)} + char(32)}); // acoustic bass
     const int bars = 8 * 4 * Ticks;

@@ -54,10 +54,11 @@ hash=$(
         sha256sum <"$recipe" # by content only: the checkout path must not change the key
         rsvg-convert --version
         sox --version
+        fluidsynth --version 2>/dev/null | head -n1 || echo "no fluidsynth"
         espeak-ng --version
         "$rcc" --version
         dpkg-query -W -f='${Package} ${Version}\n' gnome-cards-data kdegames-card-data-kf5 \
-            fonts-dejavu-core iso-flags-svg libqt6gui6 2>/dev/null || true
+            fonts-dejavu-core iso-flags-svg libqt6gui6 fluidr3mono-gm-soundfont 2>/dev/null || true
         cat "$npmCards/package.json" 2>/dev/null || echo "no npm deck"
     } | sha256sum | cut -c1-16
 )
@@ -99,6 +100,7 @@ if [[ ! -f $cache/complete ]]; then
         "'$assetgen' backs '$stage' && '$assetgen' decor '$stage'" \
         "'$src/scripts/sounds.sh' '$stage/builtin' && '$assetgen' midi '$stage/builtin/MidiSong.mid'" \
         "'$src/scripts/voices.sh' '$stage/KyxCVoice3'" \
+        "'$src/scripts/musik.sh' '$work/musik' '$assetgen'" \
         "'$src/scripts/flags.sh' '$src/recipes' '$assetgen' '$stage/builtin'" |
         xargs -0 -P2 -I{} sh -c '{}'
 
@@ -106,6 +108,7 @@ if [[ ! -f $cache/complete ]]; then
         "$assetgen" pack "$stage/$p" "$p" "$work/$p.qrc" "$work/packs/$p.json"
         "$rcc" --binary -o "$work/packs/$p.rcc" "$work/$p.qrc"
     done
+    cp "$src/recipes/KyxRadio.rad" "$work/packs/KyxRadio.rad"
     "$assetgen" pack "$stage/builtin" builtin "$work/builtin.qrc" "$work/builtin/builtin.json"
     "$rcc" --name moravel_builtin -o "$work/builtin/qrc_moravel_builtin.cpp" "$work/builtin.qrc"
     "$assetgen" sheets "$stage" "$recipe" "$work/sheets"
@@ -133,6 +136,9 @@ update() {
 }
 for f in "$cache"/packs/* "$cache"/builtin/*; do
     update "$f" "$out/${f#"$cache"/}"
+done
+for f in "$cache"/musik/*; do
+    update "$f" "$out/packs/musik/$(basename "$f")"
 done
 for f in "$cache"/sheets/*; do
     update "$f" "$out/sheets/$(basename "$f")"

@@ -118,7 +118,18 @@ void HttpServer::answer(const QHttpServerRequest &request, QTcpSocket *socket,
                         const HttpReply &reply, const QByteArray &method, const QByteArray &path,
                         qint64 startedNs)
 {
-    makeResponder(request, socket).write(reply.body, reply.contentType, reply.status);
+    if (reply.headers.isEmpty()) {
+        makeResponder(request, socket).write(reply.body, reply.contentType, reply.status);
+    } else {
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.writeStatusLine(reply.status);
+        responder.writeHeader("Content-Type", reply.contentType);
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        for (const auto &[key, value] : reply.headers) {
+            responder.writeHeader(key, value);
+        }
+        responder.writeBody(reply.body);
+    }
     if (m_logging) {
         // Formatted by hand: QDateTime and QHostAddress::toString cost more than the request.
         timespec now{};

@@ -23,6 +23,8 @@ struct HttpReply {
     QByteArray contentType = "text/plain; charset=utf-8";
     QByteArray body;
     QByteArray note; // what the log line names: the operation, a file, a refusal
+    // Further headers (byte ranges of a file); Content-Type and Content-Length are set anyway.
+    QList<std::pair<QByteArray, QByteArray>> headers = {};
 };
 
 struct HttpCall {

@@ -5,6 +5,8 @@
 #include "ai/players.h"
 #include "core/match.h"
 #include "extras/infotexts.h"
+#include "extras/radio.h"
+#include "extras/radiocorner.h"
 #include "history/hisstr.h"
 #include "history/historyfolder.h"
 #include "lan/chatpanelwidget.h"
@@ -61,6 +63,13 @@ bool isMember(int source)
 QString quotedPath(const QString &path)
 {
     return QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\"!");
+}
+
+bool radioPackPresent(const records::ProgramFolder &folder)
+{
+    QStringList folders{folder.path(), folder.parentPath()};
+    folders << resources::defaultPackFolders();
+    return resources::ResourceStore(folders).available(resources::Pack::Radio02);
 }
 
 } // namespace
@@ -145,6 +154,10 @@ GameWindow::~GameWindow()
     // The tournament's link and lobby talk to the services and drive the match.
     m_tournament.reset();
     m_tourService.reset();
+    if (m_radio) {
+        m_radio->saveRadio();
+        m_radio.reset();
+    }
     // The dialog talks to the services, which go before the session they fill.
     delete m_accountDialog.data();
     delete m_worldDialog.data();
@@ -228,7 +241,21 @@ bool GameWindow::start()
     m_intro->setFocus();
     setDisplay(DisplayState::Intro);
     startOnline();
+    startRadio();
     return true;
+}
+
+void GameWindow::startRadio()
+{
+    extras::RadioCorner::Setup setup;
+    setup.programFolder = m_options.folder.path();
+    setup.parentFolder = m_options.folder.parentPath();
+    setup.server = QUrl(m_web->addresses().directory);
+    setup.listFromDisk = m_settings.radioFromDiskFirst;
+    setup.packPresent = radioPackPresent(m_options.folder);
+    m_radio = std::make_unique<extras::RadioCorner>(setup, m_form.get(), m_menu);
+    m_radio->start();
+    layoutOverlays();
 }
 
 void GameWindow::startOnline()
@@ -448,7 +475,11 @@ void GameWindow::buildPopup()
     connect(add("Help", 27), &QAction::triggered, this, [this] { openHelp(0); });
     connect(add("About", 29), &QAction::triggered, this,
             [this] { info::about(m_form.get(), m_linkOpener); });
-    add("MRadio", 1016);
+    connect(add("MRadio", 1016), &QAction::triggered, this, [this] {
+        if (m_radio) {
+            m_radio->openRadioWindow();
+        }
+    });
     connect(add("MChat", 178), &QAction::triggered, this, [this] { openChat(); });
     addInfoItems();
 }
@@ -530,6 +561,9 @@ void GameWindow::layoutOverlays()
     if (m_tournament) {
         m_tournament->layout();
     }
+    if (m_radio) {
+        m_radio->layout(m_menu->radioSymbolPlace(), m_form->tableLayout().scale.s, client);
+    }
 }
 
 void GameWindow::applySettingsToWindow()
@@ -573,6 +607,12 @@ void GameWindow::endIntro()
     }
     applySettingsToWindow();
     showMainMenu();
+    if (m_radio) {
+        m_radio->endIntro();
+        if (m_radio->radio().state().playing) {
+            m_music.stop(); // the radio plays instead of the menu music
+        }
+    }
 }
 
 void GameWindow::showMainMenu()
@@ -1039,6 +1079,11 @@ void GameWindow::onOptionsChange(const records::Settings &now, dialogs::OptionsC
     case Change::Game:
         m_form->setFlyingCards(now.flyingCards);
         m_form->setLeadShowsTrumps(now.leadShowsTrumps);
+        break;
+    case Change::Radio:
+        if (m_radio) {
+            m_radio->recheck(now.radioFromDiskFirst, radioPackPresent(m_options.folder));
+        }
         break;
     case Change::Other:
         break;

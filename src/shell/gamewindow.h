@@ -36,6 +36,10 @@ class LanSession;
 enum class LanFailure;
 } // namespace moravel::lan
 
+namespace moravel::extras {
+class RadioCorner;
+}
+
 namespace moravel::online {
 class RatedGames;
 class TFAcc1;
@@ -169,6 +173,8 @@ public:
     // The help page in the interface's language from the first help folder that has
     // it; empty when none does.
     QString helpFile(const QString &page) const;
+    // The internet radio and the music player; nullptr before start().
+    extras::RadioCorner *radioCorner() const { return m_radio.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -213,6 +219,8 @@ private:
     // "Exit to menu" after a tournament game: the history entry, the menu, the lobby again.
     void leaveTournamentTable();
     void tournamentMessage(const QString &title, const QString &text);
+    // The radio's check and the music player's playlist, once the web server is known.
+    void startRadio();
 
     Options m_options;
     records::Settings m_settings;
@@ -264,6 +272,7 @@ private:
     std::unique_ptr<tournament::TourLobbyService> m_tourService;
     std::unique_ptr<TournamentGame> m_tournament;
     std::function<void(const QString &, const QString &)> m_tournamentMessage;
+    std::unique_ptr<extras::RadioCorner> m_radio;
 };
 
 } // namespace moravel::table

@@ -418,6 +418,17 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     const int clockY = shelf ? scale.S(151) + scale.S(6) + face / 2 : y(150);
     m_analogClock = QRect(x(90) - face / 2, clockY - face / 2, face, face);
     m_digitalClock = QRect(x(670) - scale.S(50), y(165), scale.S(100), scale.S(30));
+    if (scale.s >= 1.6) {
+        const QRect left = button(QStringLiteral("Button9"))->geometry();
+        const QRect fifth = m_rows[4]->geometry();
+        const int radioLeft = roundHalfAway(
+            (left.x() + left.width() + button(QStringLiteral("Button6"))->x()) / 2.0 - 110);
+        const int radioTop =
+            roundHalfAway((client.height() + fifth.y() + fifth.height()) / 2.0 - 62.5);
+        m_radioPlace = QRect(radioLeft, radioTop, 220, 125);
+    } else {
+        m_radioPlace = QRect();
+    }
     renderGlyphs();
     renderBackground();
     renderClockFace();

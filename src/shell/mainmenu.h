@@ -53,6 +53,9 @@ public:
     // The animation's strip: the only area a tick repaints.
     QRect animationArea() const { return m_animation; }
     bool animating() const { return m_timer.isActive(); }
+    // Where the radio symbol (220 x 125) goes: centred between the left button column
+    // and "New Player", and between the last row and the bottom; empty below scale 1.6.
+    QRect radioSymbolPlace() const { return m_radioPlace; }
 
     // Where the calendar pack is looked for; the calendar is built again.
     void setPackFolders(const QStringList &folders);
@@ -119,6 +122,7 @@ private:
     QPixmap m_background;
     std::array<QPixmap, 4> m_glyphs;
     QRect m_animation;
+    QRect m_radioPlace;
     QTimer m_timer;
     int m_frame = 0;
     int m_columnMode = 1;

@@ -111,6 +111,8 @@ OptionsChange changeOf(records::TFormOptions::Effect effect)
     case Effect::FlyingCards:
     case Effect::LeadShowsTrumps:
         return OptionsChange::Game;
+    case Effect::RadioSource:
+        return OptionsChange::Radio;
     default:
         return OptionsChange::Other;
     }

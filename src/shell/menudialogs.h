@@ -53,6 +53,7 @@ enum class OptionsChange {
     Speed,
     Redraw, // faces, backs, background, fonts, designs
     Game,   // flying cards, "Leading shows all trumps"
+    Radio,  // the radio station list's source
     Other,
 };
 struct OptionsHooks {

@@ -6,6 +6,7 @@
 #include "online/ratedplay.h"
 #include "services/accounts.h"
 #include "services/fields.h"
+#include "services/musik.h"
 #include "services/newspage.h"
 #include "services/publicfiles.h"
 #include "services/ratedplay.h"
@@ -392,3 +393,48 @@ TEST(Migrations, AStepNumberedBelowAnAppliedOneIsStillApplied)
 }
 
 } // namespace
+
+namespace moravel::server {
+namespace {
+
+TEST(MusikRanges, OneRangeOfBytesIsServedAndTheRestRefused)
+{
+    struct Case {
+        const char *header;
+        qint64 first; // -1: refused
+        qint64 last;
+    };
+    const Case cases[] = {
+        {"bytes=0-99", 0, 99},
+        {"bytes=10-", 10, 999},
+        {"bytes=-100", 900, 999},
+        {"bytes=-5000", 0, 999},
+        {"bytes=990-5000", 990, 999},
+        {" bytes=5-5 ", 5, 5},
+        {"bytes=1000-", -1, 0},
+        {"bytes=5-4", -1, 0},
+        {"bytes=-0", -1, 0},
+        {"bytes=0-1,5-6", -1, 0},
+        {"items=0-1", -1, 0},
+        {"bytes=a-b", -1, 0},
+        {"bytes=", -1, 0},
+        {"bytes=-", -1, 0},
+        {"bytes=+1-2", -1, 0},
+        {"bytes=99999999999999999999-", -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        const auto range = byteRange(QByteArray(c.header), 1000);
+        if (c.first < 0) {
+            EXPECT_FALSE(range);
+        } else {
+            ASSERT_TRUE(range);
+            EXPECT_EQ(range->first, c.first);
+            EXPECT_EQ(range->second, c.last);
+        }
+    }
+    EXPECT_FALSE(byteRange("bytes=0-", 0)) << "an empty file has no bytes to give";
+}
+
+} // namespace
+} // namespace moravel::server

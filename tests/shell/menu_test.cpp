@@ -393,5 +393,39 @@ TEST_F(GameWindowTest, ADamagedClubEndsTheStartAndWritesNoSettings)
     EXPECT_FALSE(QFile::exists(QDir(m_folder).filePath(QStringLiteral("Morv.ini"))));
 }
 
+// The radio symbol stays clear of every menu control and inside the window, at every
+// window size that shows it; below scale 1.6 it is not shown.
+TEST(MainMenuRadio, TheSymbolTakesFreeGroundFromScaleOnePointSix)
+{
+    struct Case {
+        int mode;
+        Size maximised;
+    };
+    const Case cases[] = {{1, {}},           {3, {}},          {4, {}},          {5, {}},
+                          {2, {1920, 1050}}, {2, {1280, 700}}, {2, {2560, 1400}}};
+    int shown = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " " << c.maximised.width);
+        const Scale scale = scaleFor(c.mode, c.maximised);
+        const Size size = c.mode == 2 ? c.maximised : fixedClientSize(c.mode);
+        MainMenu menu;
+        menu.layoutFor(scale, QSize(size.width, size.height));
+        const QRect place = menu.radioSymbolPlace();
+        if (scale.s < 1.6) {
+            EXPECT_TRUE(place.isEmpty());
+            continue;
+        }
+        ++shown;
+        EXPECT_EQ(place.size(), QSize(220, 125));
+        EXPECT_TRUE(QRect(0, 0, size.width, size.height).contains(place));
+        for (QWidget *control : menu.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_FALSE(control->geometry().intersects(place))
+                << control->objectName().toStdString();
+        }
+        EXPECT_GE(place.top(), menu.row(5)->geometry().bottom());
+    }
+    EXPECT_GT(shown, 0) << "no window size shows the radio";
+}
+
 } // namespace
 } // namespace moravel::table
