@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace moravel::table {
 namespace {
@@ -327,6 +329,19 @@ TEST_F(WorldEndToEnd, StartsAreCountedOnceUniquelyAndALikeIsSentOnce)
         ASSERT_NO_FATAL_FAILURE(openToMenu(game));
         ASSERT_TRUE(QTest::qWaitFor([&] { return game.settings().firstReportMade; }, 15000))
             << "a new installation's first report succeeds";
+        // A later start is reported without waiting for its answer: wait until the
+        // server has counted it before the dialog reads the counters.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto read = std::make_shared<std::optional<online::Parsed<online::TKyxStat>>>();
+                game.webServices().statRead(
+                    online::GameId,
+                    [read](const online::Parsed<online::TKyxStat> &r) { *read = r; });
+                return QTest::qWaitFor([&] { return read->has_value(); }, 5000) && (*read)->ok &&
+                       (*read)->value.Stat1 >= run;
+            },
+            15000))
+            << "start " << run << " counted";
 
         QTest::mouseClick(game.menu().button(QStringLiteral("ImageStat")), Qt::LeftButton);
         online::TFStat *stat = game.statisticsDialog();
