@@ -32,9 +32,9 @@ public:
     GifEncoder(const GifEncoder &) = delete;
     GifEncoder &operator=(const GifEncoder &) = delete;
 
-    // Adds `picture`, shown for `delayMs` when played back. False, and nothing
+    // Adds `input`, shown for `delayMs` when played back. False, and nothing
     // added, when it equals the previous picture (or after a failure).
-    bool addPicture(const QImage &picture, int delayMs);
+    bool addPicture(const QImage &input, int delayMs);
     // The delay of the newest frame.
     void setLastDelay(int delayMs);
     int frameCount() const { return m_frames; }
