@@ -53,23 +53,26 @@ int main(int argc, char **argv)
     std::vector<double> ms;
     std::uint64_t nodes = 0;
     double total = 0;
+    // A digest of the values: a faster search must not change a single one.
+    std::uint64_t digest = 0;
     for (int i = 0; i < deals; ++i) {
         const auto p = wholeDeal(static_cast<std::uint64_t>(i) + 1);
         solver.clearTable();
         const std::uint64_t before = solver.nodes();
         const auto t0 = Clock::now();
-        volatile int v = solver.value(p);
-        (void)v;
+        const int v = solver.value(p);
         const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         nodes += solver.nodes() - before;
         ms.push_back(t);
         total += t;
+        digest = digest * 1000003 + static_cast<std::uint64_t>(v + 1000);
     }
     std::printf("solver: %d whole deals, mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, "
-                "%.0f trick nodes/s, %.0f trick nodes per deal\n",
+                "%.0f trick nodes/s, %.0f trick nodes per deal, values digest %016llx\n",
                 deals, total / deals, percentile(ms, 0.5), percentile(ms, 0.99),
                 *std::max_element(ms.begin(), ms.end()),
-                static_cast<double>(nodes) / (total / 1000), static_cast<double>(nodes) / deals);
+                static_cast<double>(nodes) / (total / 1000), static_cast<double>(nodes) / deals,
+                static_cast<unsigned long long>(digest));
 
     // The strong level at every decision of seeded deals played by the classic
     // players, every stage of a deal in its natural proportion.

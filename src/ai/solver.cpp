@@ -32,10 +32,31 @@ constexpr bool maximises(int seatIndex)
     return (seatIndex & 1) == 0;
 }
 
+// Card counting without a library call: the baseline x86-64 target has no
+// POPCNT instruction, and std::popcount then calls into libgcc.
+constexpr int countCards(std::uint64_t x)
+{
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
 // The cards of `x` re-numbered densely over the cards of `alive` (both one suit,
 // shifted to bit 0): only the order of the cards still in play matters in a
-// plain suit.
-std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
+// plain suit. Looked up in two halves (5 + 4 ranks), small enough to stay in
+// the first-level cache; the key of every trick node needs nine of these.
+struct CompressTables {
+    std::array<std::uint8_t, 32 * 32> low{};  // [alive & 31][x & 31]
+    std::array<std::uint8_t, 16 * 16> high{}; // [alive >> 5][x >> 5]
+    std::array<std::uint8_t, 32> lowCount{};  // cards in alive & 31
+};
+
+constexpr std::uint8_t compressSlow(std::uint32_t x, std::uint32_t alive)
 {
     std::uint32_t out = 0;
     for (std::uint32_t k = 1; alive != 0; k <<= 1) {
@@ -45,7 +66,33 @@ std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
         }
         alive ^= low;
     }
-    return out;
+    return static_cast<std::uint8_t>(out);
+}
+
+constexpr CompressTables makeCompressTables()
+{
+    CompressTables t;
+    for (std::uint32_t a = 0; a < 32; ++a) {
+        t.lowCount[a] = static_cast<std::uint8_t>(countCards(a));
+        for (std::uint32_t x = 0; x < 32; ++x) {
+            t.low[a * 32 + x] = compressSlow(x, a);
+        }
+    }
+    for (std::uint32_t a = 0; a < 16; ++a) {
+        for (std::uint32_t x = 0; x < 16; ++x) {
+            t.high[a * 16 + x] = compressSlow(x, a);
+        }
+    }
+    return t;
+}
+
+constexpr CompressTables Compress = makeCompressTables();
+
+std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
+{
+    const std::uint32_t low = Compress.low[(alive & 31) * 32 + (x & 31)];
+    const std::uint32_t high = Compress.high[(alive >> 5) * 16 + ((x >> 5) & 15)];
+    return low | high << Compress.lowCount[alive & 31];
 }
 
 } // namespace
@@ -53,10 +100,11 @@ std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
 struct Solver::Entry {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
-    std::uint32_t c = 0; // 0: the slot is free (a real key always has a card count)
+    std::uint32_t c = 0;
     std::int8_t lower = 0;
     std::int8_t upper = 0;
     std::uint8_t move = 0; // best lead: 1 + field * 16 + order (plain suits: rank among alive)
+    std::uint8_t age = 0;  // the slot holds an entry only while this is the table's age
 };
 
 int solverBit(Card c, Suit trump)
@@ -81,9 +129,14 @@ Solver::Solver(int ttBits)
 
 Solver::~Solver() = default;
 
+// Clearing megabytes for every deal would cost more than solving a small one:
+// entries of an older age count as free, and only a wrapped age clears for real.
 void Solver::clearTable()
 {
-    std::fill(m_table.begin(), m_table.end(), Entry{});
+    if (++m_age == 0) {
+        std::fill(m_table.begin(), m_table.end(), Entry{});
+        m_age = 1;
+    }
 }
 
 void Solver::load(const OpenPosition &p)
@@ -120,7 +173,7 @@ int Solver::baseDifference(const OpenPosition &p) const
 {
     int inPlay = m_onTable;
     for (std::uint64_t h : m_hand) {
-        inPlay += std::popcount(h);
+        inPlay += countCards(h);
     }
     // The trick-by-trick sum is exact only for a whole deck.
     assert(inPlay + p.takenCards[0] + p.takenCards[1] == 36);
@@ -277,7 +330,7 @@ int Solver::rootMove(int bit, int pos, int alpha, int beta)
 
 int Solver::searchTrick(int leader, int alpha, int beta)
 {
-    const int left = std::popcount(m_hand[static_cast<std::size_t>(leader)]);
+    const int left = countCards(m_hand[static_cast<std::size_t>(leader)]);
     if (left == 0) {
         return 0;
     }
@@ -360,7 +413,7 @@ int Solver::searchTrick(int leader, int alpha, int beta)
             shape |= alive << shift;
             shift += 9;
         } else {
-            shape |= static_cast<std::uint32_t>(std::popcount(alive)) << shift;
+            shape |= static_cast<std::uint32_t>(countCards(alive)) << shift;
             shift += 4;
         }
     }
@@ -372,27 +425,31 @@ int Solver::searchTrick(int leader, int alpha, int beta)
                         std::uint64_t{shape} * 0x165667B19E3779F9u;
     mix ^= mix >> 29;
     Entry &e = m_table[mix & m_mask];
-    const bool hit = e.a == keyA && e.b == keyB && e.c == shape;
+    const bool hit = e.age == m_age && e.a == keyA && e.b == keyB && e.c == shape;
+    // Copied now: the search below may store a deeper position in this very slot.
+    int lower = hit ? e.lower : lowest;
+    int upper = hit ? e.upper : highest;
+    const int storedMove = hit ? e.move : 0;
     if (hit) {
-        if (e.lower >= beta) {
-            return e.lower;
+        if (lower >= beta) {
+            return lower;
         }
-        if (e.upper <= alpha) {
-            return e.upper;
+        if (upper <= alpha) {
+            return upper;
         }
-        if (e.lower == e.upper) {
-            return e.lower;
+        if (lower == upper) {
+            return lower;
         }
-        alpha = std::max<int>(alpha, e.lower);
-        beta = std::min<int>(beta, e.upper);
+        alpha = std::max(alpha, lower);
+        beta = std::min(beta, upper);
     }
 
     m_leader = leader;
     m_onTable = 0;
     m_hint = -1;
-    if (hit && e.move != 0) {
-        const int field = (e.move - 1) >> 4;
-        const int index = (e.move - 1) & 15;
+    if (storedMove != 0) {
+        const int field = (storedMove - 1) >> 4;
+        const int index = (storedMove - 1) & 15;
         if (field == m_trump) {
             m_hint = 16 * field + index;
         } else {
@@ -409,8 +466,6 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     }
     const int bestLead = m_bestLead;
 
-    int lower = hit ? e.lower : lowest;
-    int upper = hit ? e.upper : highest;
     if (v <= alpha) {
         upper = std::min(upper, v);
     } else if (v >= beta) {
@@ -421,14 +476,16 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     e.a = keyA;
     e.b = keyB;
     e.c = shape;
+    e.age = m_age;
     e.lower = static_cast<std::int8_t>(lower);
     e.upper = static_cast<std::int8_t>(upper);
     {
         const int field = fieldOf(bestLead);
         const int order = orderOf(bestLead);
-        const int index = field == m_trump ? order
-                                           : std::popcount((all >> (16 * field)) & SuitBits &
-                                                           ((std::uint64_t{1} << order) - 1));
+        const int index =
+            field == m_trump
+                ? order
+                : countCards((all >> (16 * field)) & SuitBits & ((std::uint64_t{1} << order) - 1));
         e.move = static_cast<std::uint8_t>(1 + field * 16 + index);
     }
     return v;

@@ -86,6 +86,7 @@ private:
     bool m_aborted = false;
     std::vector<Entry> m_table;
     std::uint64_t m_mask = 0;
+    std::uint8_t m_age = 1;
     std::uint64_t m_nodes = 0;
 
     int m_trump = 0; // suit field 0..3
