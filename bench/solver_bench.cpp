@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 //
 // The exact solver on whole random deals (mean, p99, nodes per second), and the
-// strong level's decision time over seeded deals (median, max).
+// strong level's decision time over seeded deals (median, max). Times are the
+// thread's CPU time, so other work on a shared machine does not inflate them.
 #include "ai/players.h"
 #include "ai/solver.h"
 #include "ai/strong.h"
@@ -10,15 +11,21 @@
 #include "core/matchstate.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <time.h>
 #include <vector>
 
 namespace {
 
 using namespace moravel;
-using Clock = std::chrono::steady_clock;
+
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 ai::OpenPosition wholeDeal(std::uint64_t seed)
 {
@@ -49,7 +56,7 @@ double percentile(std::vector<double> v, double q)
 int main(int argc, char **argv)
 {
     const int deals = argc > 1 ? std::atoi(argv[1]) : 1000;
-    ai::Solver solver;
+    ai::Solver solver(argc > 3 ? std::atoi(argv[3]) : 18);
     std::vector<double> ms;
     std::uint64_t nodes = 0;
     double total = 0;
@@ -59,9 +66,9 @@ int main(int argc, char **argv)
         const auto p = wholeDeal(static_cast<std::uint64_t>(i) + 1);
         solver.clearTable();
         const std::uint64_t before = solver.nodes();
-        const auto t0 = Clock::now();
+        const double t0 = threadMilliseconds();
         const int v = solver.value(p);
-        const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double t = threadMilliseconds() - t0;
         nodes += solver.nodes() - before;
         ms.push_back(t);
         total += t;

@@ -188,10 +188,27 @@ int Solver::value(const OpenPosition &position)
     const int base = baseDifference(position);
     const int leader = m_leader;
     const int onTable = m_onTable;
-    const int future = zeroWindows(0, [&](int alpha, int beta) {
+    const int future = zeroWindows(firstGuess(), [&](int alpha, int beta) {
         return onTable == 0 ? searchTrick(leader, alpha, beta) : searchPly(onTable, alpha, beta);
     });
     return base + future;
+}
+
+// Where the zero-window searches start: the closer to the value, the fewer
+// searches and the cheaper each. Trumps decide most of a deal: each counts its
+// points and its trick for its holder, scaled to the typical swing.
+int Solver::firstGuess() const
+{
+    int guess = 0;
+    const std::uint64_t trumps = suitMask(m_trump);
+    for (int s = 0; s < 4; ++s) {
+        int own = 0;
+        for (std::uint64_t m = m_hand[static_cast<std::size_t>(s)] & trumps; m != 0; m &= m - 1) {
+            own += m_points[static_cast<std::size_t>(std::countr_zero(m))] + 2;
+        }
+        guess += maximises(s) ? own : -own;
+    }
+    return guess * 4 / 3;
 }
 
 std::uint64_t Solver::legalAtRoot() const
@@ -396,40 +413,44 @@ int Solver::searchTrick(int leader, int alpha, int beta)
         return lowest;
     }
 
-    // Key at the trick boundary: plain suits re-numbered over the cards still in
-    // play (only their order matters), the trump suit as it is (its points do).
-    // 36 bits per hand; the fourth hand follows from the others and what is alive.
+    // Key at the trick boundary: the cards that count only by their order (every
+    // plain card, the trumps below the ten) re-numbered over those still in play,
+    // the trumps with points as they are. 36 bits per hand; the fourth hand
+    // follows from the others and what is alive.
     std::uint64_t h[3] = {0, 0, 0};
     std::uint32_t shape = 0;
     int shift = 0;
     for (int f = 0; f < 4; ++f) {
         const auto alive = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
+        const std::uint32_t loose = looseRanks(f);
         for (int s = 0; s < 3; ++s) {
             const auto own = static_cast<std::uint32_t>(
                 (m_hand[static_cast<std::size_t>(s)] >> (16 * f)) & SuitBits);
-            h[s] |= std::uint64_t{f == m_trump ? own : compress(own, alive)} << (9 * f);
+            h[s] |= std::uint64_t{compress(own & loose, alive & loose) | (own & ~loose)} << (9 * f);
         }
-        if (f == m_trump) {
-            shape |= alive << shift;
-            shift += 9;
-        } else {
-            shape |= static_cast<std::uint32_t>(countCards(alive)) << shift;
-            shift += 4;
-        }
+        shape |= (static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose))
+                 << shift;
+        shift += f == m_trump ? 9 : 4;
     }
     shape |= static_cast<std::uint32_t>(leader) << 21 | static_cast<std::uint32_t>(m_trump) << 23 |
-             1u << 25;
+             static_cast<std::uint32_t>(left) << 25;
     const std::uint64_t keyA = h[0] | (h[1] << 36);
     const std::uint64_t keyB = (h[1] >> 28) | (h[2] << 8);
     std::uint64_t mix = keyA * 0x9E3779B97F4A7C15u ^ keyB * 0xC2B2AE3D27D4EB4Fu ^
                         std::uint64_t{shape} * 0x165667B19E3779F9u;
     mix ^= mix >> 29;
-    Entry &e = m_table[mix & m_mask];
-    const bool hit = e.age == m_age && e.a == keyA && e.b == keyB && e.c == shape;
-    // Copied now: the search below may store a deeper position in this very slot.
-    int lower = hit ? e.lower : lowest;
-    int upper = hit ? e.upper : highest;
-    const int storedMove = hit ? e.move : 0;
+    // Two slots per key: a position with more tricks to go (dearer to search
+    // again) is not thrown out by one with fewer.
+    Entry *const pair = &m_table[mix & m_mask & ~std::uint64_t{1}];
+    const auto holds = [&](const Entry &x) {
+        return x.age == m_age && x.a == keyA && x.b == keyB && x.c == shape;
+    };
+    const bool hit = holds(pair[0]) || holds(pair[1]);
+    const Entry &found = holds(pair[0]) ? pair[0] : pair[1];
+    // Copied now: the search below may store another position in this very slot.
+    int lower = hit ? found.lower : lowest;
+    int upper = hit ? found.upper : highest;
+    const int storedMove = hit ? found.move : 0;
     if (hit) {
         if (lower >= beta) {
             return lower;
@@ -450,14 +471,14 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     if (storedMove != 0) {
         const int field = (storedMove - 1) >> 4;
         const int index = (storedMove - 1) & 15;
-        if (field == m_trump) {
+        std::uint64_t loose = (all >> (16 * field)) & looseRanks(field);
+        if (field == m_trump && index >= 4) {
             m_hint = 16 * field + index;
         } else {
-            std::uint64_t alive = (all >> (16 * field)) & SuitBits;
             for (int i = 0; i < index; ++i) {
-                alive &= alive - 1;
+                loose &= loose - 1;
             }
-            m_hint = 16 * field + std::countr_zero(alive);
+            m_hint = 16 * field + std::countr_zero(loose);
         }
     }
     const int v = searchPly(0, alpha, beta);
@@ -473,6 +494,13 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     } else {
         lower = upper = v;
     }
+    const auto depth = [&](const Entry &x) {
+        return x.age == m_age ? x.c >> 25 : 0u;
+    };
+    Entry &e = holds(pair[0])                     ? pair[0]
+               : holds(pair[1])                   ? pair[1]
+               : depth(pair[0]) <= depth(pair[1]) ? pair[0]
+                                                  : pair[1];
     e.a = keyA;
     e.b = keyB;
     e.c = shape;
@@ -482,10 +510,11 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     {
         const int field = fieldOf(bestLead);
         const int order = orderOf(bestLead);
+        const std::uint64_t loose = looseRanks(field);
         const int index =
-            field == m_trump
-                ? order
-                : countCards((all >> (16 * field)) & SuitBits & ((std::uint64_t{1} << order) - 1));
+            ((loose >> order) & 1) != 0
+                ? countCards((all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1))
+                : order;
         e.move = static_cast<std::uint8_t>(1 + field * 16 + index);
     }
     return v;

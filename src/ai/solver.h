@@ -79,8 +79,12 @@ private:
     int searchTrick(int leader, int alpha, int beta);
     int searchPly(int pos, int alpha, int beta);
     int baseDifference(const OpenPosition &position) const;
+    int firstGuess() const;
     int rootMove(int bit, int pos, int alpha, int beta);
     template <typename Search> int zeroWindows(int guess, Search search);
+    // Ranks of a suit whose cards count only by their order among the cards in
+    // play: every plain card, and the trumps below the ten (they have no points).
+    std::uint32_t looseRanks(int field) const { return field == m_trump ? 0x00F : 0x1FF; }
 
     std::function<bool()> m_stop;
     bool m_aborted = false;
