@@ -97,6 +97,19 @@ std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
 
 } // namespace
 
+// A trick being played inside the search. Passed down by value so that a
+// deeper trick never has to put anything back.
+struct Solver::Trick {
+    std::uint64_t alive = 0; // cards in play when the trick began (those down included)
+    int leader = 0;          // seat index
+    int left = 0;            // cards in each hand when the trick began
+    int pos = 0;             // cards down
+    int leadField = 0;
+    int winBit = 0; // the card winning so far and its position
+    int winPos = 0;
+    int points = 0; // of the cards down
+};
+
 struct Solver::Entry {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
@@ -150,6 +163,13 @@ void Solver::load(const OpenPosition &p)
     m_points[static_cast<std::size_t>(t) + 6] = 3;  // king
     m_points[static_cast<std::size_t>(t) + 5] = 2;  // queen
     m_points[static_cast<std::size_t>(t) + 4] = 10; // ten
+    for (std::size_t m = 0; m < m_pointsOfHonours.size(); ++m) {
+        int sum = 0;
+        for (std::size_t k = 0; k < 5; ++k) {
+            sum += ((m >> k) & 1) != 0 ? m_points[static_cast<std::size_t>(t) + 4 + k] : 0;
+        }
+        m_pointsOfHonours[m] = sum;
+    }
     for (int s = 0; s < 4; ++s) {
         std::uint64_t h = 0;
         for (int i = 1; i <= 36; ++i) {
@@ -186,10 +206,10 @@ int Solver::value(const OpenPosition &position)
     m_aborted = false;
     load(position);
     const int base = baseDifference(position);
-    const int leader = m_leader;
-    const int onTable = m_onTable;
+    const Trick trick = trickOnTable();
     const int future = zeroWindows(firstGuess(), [&](int alpha, int beta) {
-        return onTable == 0 ? searchTrick(leader, alpha, beta) : searchPly(onTable, alpha, beta);
+        return trick.pos == 0 ? searchTrick(trick.leader, trick.left, alpha, beta)
+                              : searchPly(trick, alpha, beta, -1);
     });
     return base + future;
 }
@@ -276,10 +296,11 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
     std::vector<MoveValue> out;
     out.reserve(cards.size());
     m_aborted = false;
+    const Trick trick = trickOnTable();
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
         const int v = zeroWindows(
-            Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
+            Infinity, [&](int alpha, int beta) { return play(trick, bit, alpha, beta); });
         if (m_aborted) {
             break;
         }
@@ -310,44 +331,57 @@ template <typename Search> int Solver::zeroWindows(int guess, Search search)
     return g;
 }
 
-// Plays `bit` for the seat at trick position `pos` and searches on; the value is
-// for partnership 1 and counts only the tricks not yet credited.
-int Solver::rootMove(int bit, int pos, int alpha, int beta)
+// The trick in progress as the loaded position has it.
+Solver::Trick Solver::trickOnTable() const
 {
-    const int seat = (m_leader + pos) & 3;
-    auto &hand = m_hand[static_cast<std::size_t>(seat)];
+    Trick t;
+    t.alive = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
+    t.leader = m_leader;
+    t.left = countCards(m_hand[static_cast<std::size_t>((m_leader + m_onTable) & 3)]);
+    for (int i = 0; i < m_onTable; ++i) {
+        const int bit = m_trick[static_cast<std::size_t>(i)];
+        t.alive |= std::uint64_t{1} << bit;
+        addToTrick(t, bit);
+    }
+    return t;
+}
+
+void Solver::addToTrick(Trick &t, int bit) const
+{
+    t.points += m_points[static_cast<std::size_t>(bit)];
+    if (t.pos == 0) {
+        t.leadField = fieldOf(bit);
+        t.winBit = bit;
+        t.winPos = 0;
+    } else if (fieldOf(bit) == fieldOf(t.winBit) ? bit > t.winBit : fieldOf(bit) == m_trump) {
+        t.winBit = bit;
+        t.winPos = t.pos;
+    }
+    ++t.pos;
+}
+
+// Plays `bit` for the seat next in `trick` and searches on; the value is for
+// partnership 1 and counts only the tricks not yet credited.
+int Solver::play(const Trick &trick, int bit, int alpha, int beta)
+{
+    auto &hand = m_hand[static_cast<std::size_t>((trick.leader + trick.pos) & 3)];
     hand ^= std::uint64_t{1} << bit;
-    m_trick[static_cast<std::size_t>(pos)] = bit;
+    Trick next = trick;
+    addToTrick(next, bit);
     int v = 0;
-    if (pos < 3) {
-        v = searchPly(pos + 1, alpha, beta);
+    if (next.pos < 4) {
+        v = searchPly(next, alpha, beta, -1);
     } else {
-        int best = m_trick[0];
-        int bestPos = 0;
-        int points = m_points[static_cast<std::size_t>(m_trick[0])];
-        for (int i = 1; i < 4; ++i) {
-            const int c = m_trick[static_cast<std::size_t>(i)];
-            points += m_points[static_cast<std::size_t>(c)];
-            if (fieldOf(c) == fieldOf(best) ? c > best : fieldOf(c) == m_trump) {
-                best = c;
-                bestPos = i;
-            }
-        }
-        const int winner = (m_leader + bestPos) & 3;
-        const int trickValue = maximises(winner) ? points + 2 : -(points + 2);
-        const int savedLeader = m_leader;
-        const auto savedTrick = m_trick;
-        v = trickValue + searchTrick(winner, alpha - trickValue, beta - trickValue);
-        m_leader = savedLeader;
-        m_trick = savedTrick;
+        const int winner = (next.leader + next.winPos) & 3;
+        const int trickValue = maximises(winner) ? next.points + 2 : -(next.points + 2);
+        v = trickValue + searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue);
     }
     hand ^= std::uint64_t{1} << bit;
     return v;
 }
 
-int Solver::searchTrick(int leader, int alpha, int beta)
+int Solver::searchTrick(int leader, int left, int alpha, int beta)
 {
-    const int left = countCards(m_hand[static_cast<std::size_t>(leader)]);
     if (left == 0) {
         return 0;
     }
@@ -375,10 +409,8 @@ int Solver::searchTrick(int leader, int alpha, int beta)
 
     const std::uint64_t all = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
     // Quick bound: nobody can gain more than the points still out plus 2 a trick.
-    int remaining = 2 * left;
-    for (std::uint64_t m = all & (std::uint64_t{0x1F0} << (16 * m_trump)); m != 0; m &= m - 1) {
-        remaining += m_points[static_cast<std::size_t>(std::countr_zero(m))];
-    }
+    const int remaining =
+        2 * left + m_pointsOfHonours[(all >> (16 * m_trump + 4)) & (m_pointsOfHonours.size() - 1)];
     int lowest = -remaining;
     int highest = remaining;
     // The highest trumps still out, while one hand holds them in a row, each win a
@@ -465,23 +497,25 @@ int Solver::searchTrick(int leader, int alpha, int beta)
         beta = std::min(beta, upper);
     }
 
-    m_leader = leader;
-    m_onTable = 0;
-    m_hint = -1;
+    int hint = -1;
     if (storedMove != 0) {
         const int field = (storedMove - 1) >> 4;
         const int index = (storedMove - 1) & 15;
         std::uint64_t loose = (all >> (16 * field)) & looseRanks(field);
         if (field == m_trump && index >= 4) {
-            m_hint = 16 * field + index;
+            hint = 16 * field + index;
         } else {
             for (int i = 0; i < index; ++i) {
                 loose &= loose - 1;
             }
-            m_hint = 16 * field + std::countr_zero(loose);
+            hint = 16 * field + std::countr_zero(loose);
         }
     }
-    const int v = searchPly(0, alpha, beta);
+    Trick trick;
+    trick.alive = all;
+    trick.leader = leader;
+    trick.left = left;
+    const int v = searchPly(trick, alpha, beta, hint);
     if (m_aborted) {
         return 0; // nothing learnt from a cut-off search is kept
     }
@@ -520,37 +554,24 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     return v;
 }
 
-int Solver::searchPly(int pos, int alpha, int beta)
+int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
 {
-    const int seat = (m_leader + pos) & 3;
+    const int pos = trick.pos;
+    const int seat = (trick.leader + pos) & 3;
     const std::uint64_t hand = m_hand[static_cast<std::size_t>(seat)];
     std::uint64_t legal = hand;
-    int winnerBit = -1;
-    int winnerPos = 0;
+    const int winnerBit = trick.winBit;
     if (pos > 0) {
-        const std::uint64_t lead = suitMask(fieldOf(m_trick[0]));
+        const std::uint64_t lead = suitMask(trick.leadField);
         const std::uint64_t trumps = suitMask(m_trump);
         legal = (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
-        winnerBit = m_trick[0];
-        for (int i = 1; i < pos; ++i) {
-            const int c = m_trick[static_cast<std::size_t>(i)];
-            if (fieldOf(c) == fieldOf(winnerBit) ? c > winnerBit : fieldOf(c) == m_trump) {
-                winnerBit = c;
-                winnerPos = i;
-            }
-        }
     }
 
     // One move per run of equivalent cards: adjacent among the cards still in
     // play and equal in points (so only plain cards and the trump six to nine).
-    std::uint64_t alive = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
-    for (int i = 0; i < pos; ++i) {
-        alive |= std::uint64_t{1} << m_trick[static_cast<std::size_t>(i)];
-    }
-    const std::uint64_t others = alive & ~hand;
-    const bool partnerWinning = pos > 0 && (((m_leader + winnerPos) ^ seat) & 1) == 0;
+    const std::uint64_t others = trick.alive & ~hand;
+    const bool partnerWinning = pos > 0 && (((trick.leader + trick.winPos) ^ seat) & 1) == 0;
 
-    const int hint = pos == 0 ? m_hint : -1;
     int moves[9] = {};
     int scores[9] = {};
     int count = 0;
@@ -604,7 +625,7 @@ int Solver::searchPly(int pos, int alpha, int beta)
     int best = max ? -Infinity : Infinity;
     int bestMove = moves[0];
     for (int i = 0; i < count; ++i) {
-        const int v = rootMove(moves[i], pos, alpha, beta);
+        const int v = play(trick, moves[i], alpha, beta);
         if (m_aborted) {
             return 0;
         }
