@@ -413,26 +413,21 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta)
         2 * left + m_pointsOfHonours[(all >> (16 * m_trump + 4)) & (m_pointsOfHonours.size() - 1)];
     int lowest = -remaining;
     int highest = remaining;
-    // The highest trumps still out, while one hand holds them in a row, each win a
-    // trick whoever leads: each such trick is worth at least the trump's points
-    // plus 2 to the holder's partnership.
-    if (std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
+    // Trumps of one partnership above every trump of the other win the tricks
+    // they fall in, whoever leads: their points, and 2 for each such trick (at
+    // least as many as one partner holds), go to that partnership.
+    if (const std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
         const int top = 63 - std::countl_zero(trumps);
-        int holder = 0;
-        while (((m_hand[static_cast<std::size_t>(holder)] >> top) & 1) == 0) {
-            ++holder;
-        }
-        const std::uint64_t own = m_hand[static_cast<std::size_t>(holder)];
-        int sure = 0;
-        while (trumps != 0) {
-            const int t = 63 - std::countl_zero(trumps);
-            if (((own >> t) & 1) == 0) {
-                break;
-            }
-            sure += 2 * (m_points[static_cast<std::size_t>(t)] + 2);
-            trumps ^= std::uint64_t{1} << t;
-        }
-        if (maximises(holder)) {
+        const int side = ((m_hand[0] | m_hand[2]) >> top) & 1 ? 0 : 1;
+        const std::uint64_t first = m_hand[static_cast<std::size_t>(side)] & trumps;
+        const std::uint64_t second = m_hand[static_cast<std::size_t>(side + 2)] & trumps;
+        const std::uint64_t theirs = trumps & ~(first | second);
+        const std::uint64_t above =
+            theirs == 0 ? trumps : ~((std::uint64_t{2} << (63 - std::countl_zero(theirs))) - 1);
+        const std::uint64_t safe = (first | second) & above;
+        const int tricks = std::max(countCards(first & above), countCards(second & above));
+        const int sure = 2 * (m_pointsOfHonours[(safe >> (16 * m_trump + 4)) & 31] + 2 * tricks);
+        if (side == 0) {
             lowest += sure;
         } else {
             highest -= sure;
@@ -588,14 +583,14 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
         }
         int score;
         if (pos == 0) {
-            // Leads: plain cards no one can beat, other plain cards from the top,
+            // Leads: plain cards no one can beat, other plain cards from the bottom,
             // then trumps (the unbeatable ones first). Trumps early cut the least.
             const bool master =
                 (others & suitMask(fieldOf(bit)) & ~((std::uint64_t{2} << bit) - 1)) == 0;
             if (fieldOf(bit) == m_trump) {
                 score = master ? 20 + points : 10 + orderOf(bit) - points;
             } else {
-                score = master ? 60 : 30 + orderOf(bit);
+                score = master ? 60 : 40 - orderOf(bit);
             }
             if (bit == hint) {
                 score = 1000; // the best lead the table remembers
