@@ -116,7 +116,7 @@ struct Solver::Entry {
     std::uint32_t c = 0;
     std::int8_t lower = 0;
     std::int8_t upper = 0;
-    std::uint8_t move = 0; // best lead: 1 + field * 16 + order (plain suits: rank among alive)
+    std::uint8_t move = 0; // best lead: 1 + suit's place in the key * 16 + its rank in the key
     std::uint8_t age = 0;  // the slot holds an entry only while this is the table's age
 };
 
@@ -440,29 +440,50 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta)
         return lowest;
     }
 
-    // Key at the trick boundary: the cards that count only by their order (every
-    // plain card, the trumps below the ten) re-numbered over those still in play,
-    // the trumps with points as they are. 36 bits per hand; the fourth hand
-    // follows from the others and what is alive.
-    std::uint64_t h[3] = {0, 0, 0};
-    std::uint32_t shape = 0;
-    int shift = 0;
+    // Key at the trick boundary, by suit: the first three hands' cards (the
+    // fourth hand follows from them and what is alive), those that count only
+    // by their order (every plain card, the trumps below the ten) re-numbered
+    // over the ones still in play, the trumps with points as they are. The plain
+    // suits are interchangeable, so they enter the key sorted.
+    std::array<std::uint64_t, 4> part{}; // by field: 27 bits of hands, then the suit's shape
     for (int f = 0; f < 4; ++f) {
         const auto alive = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
         const std::uint32_t loose = looseRanks(f);
+        std::uint64_t hands = 0;
         for (int s = 0; s < 3; ++s) {
             const auto own = static_cast<std::uint32_t>(
                 (m_hand[static_cast<std::size_t>(s)] >> (16 * f)) & SuitBits);
-            h[s] |= std::uint64_t{compress(own & loose, alive & loose) | (own & ~loose)} << (9 * f);
+            hands |= std::uint64_t{compress(own & loose, alive & loose) | (own & ~loose)}
+                     << (9 * s);
         }
-        shape |= (static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose))
-                 << shift;
-        shift += f == m_trump ? 9 : 4;
+        const std::uint32_t shape =
+            static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose);
+        part[static_cast<std::size_t>(f)] = std::uint64_t{shape} << 27 | hands;
     }
-    shape |= static_cast<std::uint32_t>(leader) << 21 | static_cast<std::uint32_t>(m_trump) << 23 |
-             static_cast<std::uint32_t>(left) << 25;
-    const std::uint64_t keyA = h[0] | (h[1] << 36);
-    const std::uint64_t keyB = (h[1] >> 28) | (h[2] << 8);
+    std::array<int, 3> plain{}; // the plain fields in key order
+    for (int f = 0, k = 0; f < 4; ++f) {
+        if (f != m_trump) {
+            plain[static_cast<std::size_t>(k++)] = f;
+        }
+    }
+    const auto partOf = [&](int field) {
+        return part[static_cast<std::size_t>(field)];
+    };
+    const auto sortPair = [&](int i, int j) {
+        if (partOf(plain[static_cast<std::size_t>(i)]) <
+            partOf(plain[static_cast<std::size_t>(j)])) {
+            std::swap(plain[static_cast<std::size_t>(i)], plain[static_cast<std::size_t>(j)]);
+        }
+    };
+    sortPair(0, 1);
+    sortPair(1, 2);
+    sortPair(0, 1);
+    const std::uint64_t trumpPart = partOf(m_trump);
+    const std::uint64_t keyA = partOf(plain[0]) | partOf(plain[1]) << 31;
+    const std::uint64_t keyB = partOf(plain[2]) | (trumpPart & 0x7FFFFFF) << 31;
+    const auto shape = static_cast<std::uint32_t>(trumpPart >> 27) |
+                       static_cast<std::uint32_t>(leader) << 9 |
+                       static_cast<std::uint32_t>(left) << 11;
     std::uint64_t mix = keyA * 0x9E3779B97F4A7C15u ^ keyB * 0xC2B2AE3D27D4EB4Fu ^
                         std::uint64_t{shape} * 0x165667B19E3779F9u;
     mix ^= mix >> 29;
@@ -494,7 +515,8 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta)
 
     int hint = -1;
     if (storedMove != 0) {
-        const int field = (storedMove - 1) >> 4;
+        const int slot = (storedMove - 1) >> 4;
+        const int field = slot == 3 ? m_trump : plain[static_cast<std::size_t>(slot)];
         const int index = (storedMove - 1) & 15;
         std::uint64_t loose = (all >> (16 * field)) & looseRanks(field);
         if (field == m_trump && index >= 4) {
@@ -524,7 +546,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta)
         lower = upper = v;
     }
     const auto depth = [&](const Entry &x) {
-        return x.age == m_age ? x.c >> 25 : 0u;
+        return x.age == m_age ? x.c >> 11 : 0u;
     };
     Entry &e = holds(pair[0])                     ? pair[0]
                : holds(pair[1])                   ? pair[1]
@@ -544,7 +566,8 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta)
             ((loose >> order) & 1) != 0
                 ? countCards((all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1))
                 : order;
-        e.move = static_cast<std::uint8_t>(1 + field * 16 + index);
+        const int slot = field == m_trump ? 3 : field == plain[0] ? 0 : field == plain[1] ? 1 : 2;
+        e.move = static_cast<std::uint8_t>(1 + slot * 16 + index);
     }
     return v;
 }
