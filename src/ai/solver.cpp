@@ -216,19 +216,30 @@ int Solver::value(const OpenPosition &position)
 
 // Where the zero-window searches start: the closer to the value, the fewer
 // searches and the cheaper each. Trumps decide most of a deal: each counts its
-// points and its trick for its holder, scaled to the typical swing.
+// points and its trick for its partnership, fully when no trump of the other
+// side is higher, less the more of them are; weights fitted to solved deals.
 int Solver::firstGuess() const
 {
-    int guess = 0;
-    const std::uint64_t trumps = suitMask(m_trump);
+    std::array<std::uint32_t, 2> sides{};
     for (int s = 0; s < 4; ++s) {
-        int own = 0;
-        for (std::uint64_t m = m_hand[static_cast<std::size_t>(s)] & trumps; m != 0; m &= m - 1) {
-            own += m_points[static_cast<std::size_t>(std::countr_zero(m))] + 2;
-        }
-        guess += maximises(s) ? own : -own;
+        sides[static_cast<std::size_t>(s & 1)] |=
+            static_cast<std::uint32_t>(m_hand[static_cast<std::size_t>(s)] >> (16 * m_trump)) &
+            SuitBits;
     }
-    return guess * 4 / 3;
+    int guess = 0; // in tenths
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::uint32_t ours = sides[side];
+        const std::uint32_t theirs = sides[1 - side];
+        int worth = 10 * countCards(ours);
+        for (std::uint32_t m = ours; m != 0; m &= m - 1) {
+            const int order = std::countr_zero(m);
+            const int above = countCards(theirs >> (order + 1));
+            const int points = m_points[static_cast<std::size_t>(16 * m_trump + order)] + 2;
+            worth += points * (above == 0 ? 12 : above == 1 ? 8 : 5);
+        }
+        guess += side == 0 ? worth : -worth;
+    }
+    return guess * 12 / 100;
 }
 
 std::uint64_t Solver::legalAtRoot() const
