@@ -107,7 +107,11 @@ struct Solver::Trick {
     int leadField = 0;
     int winBit = 0; // the card winning so far and its position
     int winPos = 0;
-    int points = 0; // of the cards down
+    int points = 0;              // of the cards down
+    std::uint32_t suitsDown = 0; // fields of the cards down
+    // The key parts of each suit when the trick began (null: not worked out);
+    // the next trick node reuses those of the suits no card was played in.
+    const std::array<std::uint64_t, 4> *keyParts = nullptr;
 };
 
 struct Solver::Entry {
@@ -208,7 +212,7 @@ int Solver::value(const OpenPosition &position)
     const int base = baseDifference(position);
     const Trick trick = trickOnTable();
     const int future = zeroWindows(firstGuess(), [&](int alpha, int beta) {
-        return trick.pos == 0 ? searchTrick(trick.leader, trick.left, alpha, beta)
+        return trick.pos == 0 ? searchTrick(trick.leader, trick.left, alpha, beta, nullptr)
                               : searchPly(trick, alpha, beta, -1);
     });
     return base + future;
@@ -360,6 +364,7 @@ Solver::Trick Solver::trickOnTable() const
 void Solver::addToTrick(Trick &t, int bit) const
 {
     t.points += m_points[static_cast<std::size_t>(bit)];
+    t.suitsDown |= 1u << fieldOf(bit);
     if (t.pos == 0) {
         t.leadField = fieldOf(bit);
         t.winBit = bit;
@@ -385,13 +390,14 @@ int Solver::play(const Trick &trick, int bit, int alpha, int beta)
     } else {
         const int winner = (next.leader + next.winPos) & 3;
         const int trickValue = maximises(winner) ? next.points + 2 : -(next.points + 2);
-        v = trickValue + searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue);
+        v = trickValue +
+            searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue, &next);
     }
     hand ^= std::uint64_t{1} << bit;
     return v;
 }
 
-int Solver::searchTrick(int leader, int left, int alpha, int beta)
+int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *previous)
 {
     if (left == 0) {
         return 0;
@@ -458,6 +464,11 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta)
     // suits are interchangeable, so they enter the key sorted.
     std::array<std::uint64_t, 4> part{}; // by field: 27 bits of hands, then the suit's shape
     for (int f = 0; f < 4; ++f) {
+        if (previous != nullptr && previous->keyParts != nullptr &&
+            ((previous->suitsDown >> f) & 1) == 0) {
+            part[static_cast<std::size_t>(f)] = (*previous->keyParts)[static_cast<std::size_t>(f)];
+            continue;
+        }
         const auto alive = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
         const std::uint32_t loose = looseRanks(f);
         std::uint64_t hands = 0;
@@ -543,6 +554,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta)
     trick.alive = all;
     trick.leader = leader;
     trick.left = left;
+    trick.keyParts = &part;
     const int v = searchPly(trick, alpha, beta, hint);
     if (m_aborted) {
         return 0; // nothing learnt from a cut-off search is kept
@@ -601,8 +613,8 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
     const std::uint64_t others = trick.alive & ~hand;
     const bool partnerWinning = pos > 0 && (((trick.leader + trick.winPos) ^ seat) & 1) == 0;
 
-    int moves[9] = {};
-    int scores[9] = {};
+    int moves[9]; // only the first `count` are read
+    int scores[9];
     int count = 0;
     int prev = -1;
     for (std::uint64_t m = legal; m != 0; m &= m - 1) {
@@ -652,7 +664,7 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
 
     const bool max = maximises(seat);
     int best = max ? -Infinity : Infinity;
-    int bestMove = moves[0];
+    int bestMove = -1; // the first card always improves on an infinite bound
     for (int i = 0; i < count; ++i) {
         const int v = play(trick, moves[i], alpha, beta);
         if (m_aborted) {

@@ -78,7 +78,7 @@ private:
     std::uint64_t legalAtRoot() const; // of the seat to move in the loaded position
     Trick trickOnTable() const;
     void addToTrick(Trick &trick, int bit) const;
-    int searchTrick(int leader, int left, int alpha, int beta);
+    int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous);
     int searchPly(const Trick &trick, int alpha, int beta, int hint);
     int play(const Trick &trick, int bit, int alpha, int beta);
     int baseDifference(const OpenPosition &position) const;
