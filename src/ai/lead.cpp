@@ -103,9 +103,52 @@ constexpr std::array<MasterRow, 20> MasterPairs{{
     {ranks(Ten, Eight), ranks(Ace, King, Queen, Jack, Nine)},
 }};
 
-bool matches(const MasterRow &row, std::uint16_t held, std::uint16_t played)
+// The top five trumps (ten, jack, queen, king, ace: natural ranks 5..9) as five bits.
+constexpr std::size_t topFive(std::uint16_t ranks)
 {
-    return held == row.held && (played & row.played) == row.played;
+    return (ranks >> static_cast<int>(Ten)) & 31u;
+}
+
+// The lead of the first top-trump row that matches, for every set of top trumps
+// held and played; 0 where none does. Every row holds at least one top trump and
+// names only top trumps, so these ten bits decide.
+constexpr auto TopTrumpLead = [] {
+    std::array<std::array<std::uint8_t, 32>, 32> lead{};
+    for (std::uint16_t held = 0; held < 32; ++held) {
+        for (std::uint16_t played = 0; played < 32; ++played) {
+            const auto heldRanks = static_cast<std::uint16_t>(held << static_cast<int>(Ten));
+            const auto playedRanks = static_cast<std::uint16_t>(played << static_cast<int>(Ten));
+            for (const TopTrumpRow &row : TopTrumpRows) {
+                if ((heldRanks & row.held) == row.held &&
+                    (playedRanks & row.played) == row.played) {
+                    lead[held][played] = static_cast<std::uint8_t>(row.lead);
+                    break;
+                }
+            }
+        }
+    }
+    return lead;
+}();
+
+// For each set of ranks held in a suit, the ranks that must have been played for
+// it to be a master single or pair; NoMaster where no row holds exactly that set.
+constexpr std::uint16_t NoMaster = 0xffff;
+constexpr auto MasterNeeds = [] {
+    std::array<std::uint16_t, 1024> needs{};
+    needs.fill(NoMaster);
+    for (const auto &rows :
+         {std::span<const MasterRow>(MasterSingles), std::span<const MasterRow>(MasterPairs)}) {
+        for (const MasterRow &row : rows) {
+            needs[row.held] = row.played;
+        }
+    }
+    return needs;
+}();
+
+bool isMaster(std::uint16_t held, std::uint16_t played)
+{
+    const std::uint16_t needs = MasterNeeds[held];
+    return needs != NoMaster && (played & needs) == needs;
 }
 
 std::array<Suit, 3> plainSuits(Suit trump)
@@ -146,29 +189,14 @@ int ComputerLead(const MatchState &state, int seat, RandomSource &random)
 
     const std::uint16_t heldTrumps = hand.ranks(trump);
     const std::uint16_t playedTrumps = played.ranksOf(trump);
-    // Every row holds at least one top trump.
-    if ((heldTrumps & ranks(Ten, Jack, Queen, King, Ace)) != 0) {
-        for (const TopTrumpRow &row : TopTrumpRows) {
-            if ((heldTrumps & row.held) == row.held && (playedTrumps & row.played) == row.played) {
-                return SlotOfCard(Card(row.lead, trump), hand);
-            }
-        }
+    if (const int lead = TopTrumpLead[topFive(heldTrumps)][topFive(playedTrumps)]; lead != 0) {
+        return SlotOfCard(Card(static_cast<Rank>(lead), trump), hand);
     }
 
     const auto plain = plainSuits(trump);
     for (Suit s : plain) {
         const int count = SuitCount(hand, s);
-        if (count != 1 && count != 2) {
-            continue;
-        }
-        const std::uint16_t held = hand.ranks(s);
-        const std::uint16_t gone = played.ranksOf(s);
-        bool master = false;
-        for (const MasterRow &row : count == 1 ? std::span<const MasterRow>(MasterSingles)
-                                               : std::span<const MasterRow>(MasterPairs)) {
-            master = master || matches(row, held, gone);
-        }
-        if (master) {
+        if ((count == 1 || count == 2) && isMaster(hand.ranks(s), played.ranksOf(s))) {
             return HighestOfSuit(hand, s);
         }
     }

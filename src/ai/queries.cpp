@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/queries.h"
 
+#include <initializer_list>
+
 namespace moravel::ai {
 
 namespace {
@@ -11,29 +13,79 @@ int slotOfRank(const HandView &hand, Suit suit, int rank)
     return hand.slotOf(Card(static_cast<Rank>(rank), suit));
 }
 
+constexpr std::uint16_t rankBits(std::initializer_list<Rank> list)
+{
+    std::uint16_t out = 0;
+    for (Rank r : list) {
+        out = static_cast<std::uint16_t>(out | (1u << static_cast<int>(r)));
+    }
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+constexpr int suitShift(int index)
+{
+    return 12 * static_cast<int>(Card::fromIndex(index).suit());
+}
+
+// Per deck index: the card's rank bit in its suit's group, and where that group
+// starts (index 0, the empty card, adds nothing).
+constexpr auto RankBits = [] {
+    std::array<std::uint64_t, 37> bits{};
+    for (int i = 1; i <= 36; ++i) {
+        bits[static_cast<std::size_t>(i)] =
+            std::uint64_t{1} << (suitShift(i) + static_cast<int>(Card::fromIndex(i).rank()));
+    }
+    return bits;
+}();
+constexpr auto SuitShifts = [] {
+    std::array<std::uint8_t, 37> shifts{};
+    for (int i = 1; i <= 36; ++i) {
+        shifts[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(suitShift(i));
+    }
+    return shifts;
+}();
+// Bit v for the rank values 1..9 a card can carry; nothing for any other byte.
+constexpr auto ValueBits = [] {
+    std::array<std::uint16_t, 256> bits{};
+    for (int v = 1; v <= 9; ++v) {
+        bits[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(1u << v);
+    }
+    return bits;
+}();
+
 } // namespace
 
 HandView::HandView(const Hand &hand) : m_hand(hand)
 {
-    for (int k = 1; k <= 9; ++k) {
-        const Slot &s = hand[k];
-        if (s.isEmpty()) {
-            continue;
-        }
-        // A card occurs once in a hand; the last slot would win if it did not.
-        m_slotOf[static_cast<std::size_t>(s.card.index())] = static_cast<std::uint8_t>(k);
-        const std::size_t suit = index(s.card.suit());
-        m_ranks[suit] |= static_cast<std::uint16_t>(1u << static_cast<int>(s.card.rank()));
-        ++m_counts[suit];
-        if (s.value >= 1 && s.value <= 9) {
-            m_values[suit] |= static_cast<std::uint16_t>(1u << s.value);
+    for (const Slot &s : hand) {
+        const auto i = static_cast<std::size_t>(s.card.index());
+        m_ranks |= RankBits[i];
+        m_values |= std::uint64_t{ValueBits[s.value]} << SuitShifts[i];
+    }
+    // An empty slot's value would land in the group of no suit.
+    m_values &= ~std::uint64_t{0xfff};
+}
+
+int HandView::slotOf(Card c) const
+{
+    if (c.isEmpty()) {
+        return 0;
+    }
+    for (int k = 9; k >= 1; --k) {
+        if (m_hand[k].card == c) {
+            return k;
         }
     }
+    return 0;
 }
 
 bool HoldsCard(Card card, const HandView &hand)
 {
-    return hand.slotOf(card) != 0;
+    return ((hand.ranks(card.suit()) >> static_cast<int>(card.rank())) & 1u) != 0;
 }
 
 bool HoldsCard(Card card, const CardSet &played)
@@ -82,11 +134,14 @@ int BottomRankOfSuit(const HandView &hand, Suit suit)
 
 int CheapestTrump(const HandView &hand, Suit trump)
 {
+    // The low cards first, then queen, king, ace, then the ten; never the jack.
     using enum Rank;
-    static constexpr std::array<Rank, 8> Order{Six, Seven, Eight, Nine, Queen, King, Ace, Ten};
-    for (Rank r : Order) {
-        if (const int slot = hand.slotOf(Card(r, trump))) {
-            return slot;
+    static constexpr std::array<std::uint16_t, 3> Groups{
+        rankBits({Six, Seven, Eight, Nine}), rankBits({Queen, King, Ace}), rankBits({Ten})};
+    const std::uint16_t held = hand.ranks(trump);
+    for (const std::uint16_t group : Groups) {
+        if (const std::uint16_t inGroup = held & group; inGroup != 0) {
+            return slotOfRank(hand, trump, std::countr_zero(inGroup));
         }
     }
     return 0;

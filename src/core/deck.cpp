@@ -89,19 +89,35 @@ Slot plainSlot(int index)
 
 } // namespace
 
-Deck shuffledDeck(RandomSource &random)
+namespace {
+
+// Draw-and-reject takes about 150 draws per deck (the last places wait for the
+// few indices left), so the draw is a template parameter the loop inlines.
+template <typename Draw> Deck drawAndReject(Draw draw)
 {
     Deck deck;
-    bool placed[37] = {};
+    std::uint64_t placed = 0; // bit v: index v is already in the deck
     for (int p = 1; p <= 36; ++p) {
-        int v = random.uniform(1, 36);
-        while (placed[v]) {
-            v = random.uniform(1, 36);
+        int v = draw();
+        while ((placed >> v) & 1u) {
+            v = draw();
         }
-        placed[v] = true;
+        placed |= std::uint64_t{1} << v;
         deck[p] = plainSlot(v);
     }
     return deck;
+}
+
+} // namespace
+
+Deck shuffledDeck(RandomSource &random)
+{
+    // The program's generator is final: its draws inline without a virtual call
+    // each, and give the same values in the same order.
+    if (auto *seeded = dynamic_cast<SeededRandom *>(&random)) {
+        return drawAndReject([seeded] { return seeded->uniform(1, 36); });
+    }
+    return drawAndReject([&random] { return random.uniform(1, 36); });
 }
 
 Deck orderedDeck()
