@@ -183,7 +183,11 @@ template <typename Wanted> int highestValueSlot(const Hand &hand, Wanted wanted)
 
 int ComputerLead(const MatchState &state, int seat, RandomSource &random)
 {
-    const HandView hand(state.Hands[seat]);
+    return ComputerLead(state, HandView(state.Hands[seat]), seat, random);
+}
+
+int ComputerLead(const MatchState &state, const HandView &hand, int seat, RandomSource &random)
+{
     const Suit trump = state.Trump;
     const CardSet &played = state.PlayedSet;
 

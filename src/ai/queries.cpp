@@ -8,11 +8,6 @@ namespace moravel::ai {
 
 namespace {
 
-int slotOfRank(const HandView &hand, Suit suit, int rank)
-{
-    return hand.slotOf(Card(static_cast<Rank>(rank), suit));
-}
-
 constexpr std::uint16_t rankBits(std::initializer_list<Rank> list)
 {
     std::uint16_t out = 0;
@@ -70,68 +65,6 @@ HandView::HandView(const Hand &hand) : m_hand(hand)
     m_values &= ~std::uint64_t{0xfff};
 }
 
-int HandView::slotOf(Card c) const
-{
-    if (c.isEmpty()) {
-        return 0;
-    }
-    for (int k = 9; k >= 1; --k) {
-        if (m_hand[k].card == c) {
-            return k;
-        }
-    }
-    return 0;
-}
-
-bool HoldsCard(Card card, const HandView &hand)
-{
-    return ((hand.ranks(card.suit()) >> static_cast<int>(card.rank())) & 1u) != 0;
-}
-
-bool HoldsCard(Card card, const CardSet &played)
-{
-    return played.contains(card);
-}
-
-int SlotOfCard(Card card, const HandView &hand)
-{
-    return hand.slotOf(card);
-}
-
-int SuitCount(const HandView &hand, Suit suit)
-{
-    return hand.count(suit);
-}
-
-bool HoldsSuit(const HandView &hand, Suit suit)
-{
-    return hand.ranks(suit) != 0;
-}
-
-int LowestOfSuit(const HandView &hand, Suit suit)
-{
-    const std::uint16_t ranks = hand.ranks(suit);
-    return ranks == 0 ? 0 : slotOfRank(hand, suit, std::countr_zero(ranks));
-}
-
-int HighestOfSuit(const HandView &hand, Suit suit)
-{
-    const std::uint16_t ranks = hand.ranks(suit);
-    return ranks == 0 ? 0 : slotOfRank(hand, suit, std::bit_width(ranks) - 1);
-}
-
-int TopRankOfSuit(const HandView &hand, Suit suit)
-{
-    const std::uint16_t values = hand.values(suit);
-    return values == 0 ? 0 : std::bit_width(values) - 1;
-}
-
-int BottomRankOfSuit(const HandView &hand, Suit suit)
-{
-    const std::uint16_t values = hand.values(suit);
-    return values == 0 ? 0 : std::countr_zero(values);
-}
-
 int CheapestTrump(const HandView &hand, Suit trump)
 {
     // The low cards first, then queen, king, ace, then the ten; never the jack.
@@ -141,7 +74,7 @@ int CheapestTrump(const HandView &hand, Suit trump)
     const std::uint16_t held = hand.ranks(trump);
     for (const std::uint16_t group : Groups) {
         if (const std::uint16_t inGroup = held & group; inGroup != 0) {
-            return slotOfRank(hand, trump, std::countr_zero(inGroup));
+            return hand.slotOf(Card(static_cast<Rank>(std::countr_zero(inGroup)), trump));
         }
     }
     return 0;

@@ -113,9 +113,13 @@ template <typename Draw> Deck drawAndReject(Draw draw)
 Deck shuffledDeck(RandomSource &random)
 {
     // The program's generator is final: its draws inline without a virtual call
-    // each, and give the same values in the same order.
+    // each, and give the same values in the same order. Drawing from a local copy
+    // lets the compiler keep its state in registers instead of storing it per draw.
     if (auto *seeded = dynamic_cast<SeededRandom *>(&random)) {
-        return drawAndReject([seeded] { return seeded->uniform(1, 36); });
+        SeededRandom local = *seeded;
+        const Deck deck = drawAndReject([&local] { return local.uniform(1, 36); });
+        *seeded = local;
+        return deck;
     }
     return drawAndReject([&random] { return random.uniform(1, 36); });
 }

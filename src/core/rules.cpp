@@ -2,38 +2,57 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "core/rules.h"
 
+#include <array>
+
 namespace moravel {
 
 namespace {
 
-bool holdsSuit(const Hand &hand, Suit suit)
+// Bit s set: the hand holds a card of suit s (a table look-up per slot: the
+// legality test runs twice for every card a computer seat plays).
+unsigned suitsHeld(const Hand &hand)
 {
-    for (const Slot &s : hand) {
-        if (!s.isEmpty() && s.card.suit() == suit) {
-            return true;
+    static constexpr auto SuitBit = [] {
+        std::array<std::uint8_t, 37> bits{};
+        for (int i = 1; i <= 36; ++i) {
+            bits[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(1u << static_cast<int>(Card::fromIndex(i).suit()));
         }
+        return bits;
+    }();
+    unsigned held = 0;
+    for (const Slot &s : hand) {
+        held |= SuitBit[static_cast<std::size_t>(s.card.index())];
     }
-    return false;
+    return held;
+}
+
+bool holds(unsigned suits, Suit s)
+{
+    return ((suits >> static_cast<int>(s)) & 1u) != 0;
 }
 
 } // namespace
 
-bool isLegalCard(const Hand &hand, Card card, Suit lead, Suit trump)
+bool isLegalCard(unsigned suitsHeld, Card card, Suit lead, Suit trump)
 {
     if (card.isEmpty()) {
         return false;
     }
-    if (lead == Suit::None) {
-        return true;
-    }
     const Suit s = card.suit();
-    if (s == lead) {
+    if (lead == Suit::None || s == lead) {
         return true;
     }
-    if (holdsSuit(hand, lead)) {
-        return false;
+    return !holds(suitsHeld, lead) && (s == trump || !holds(suitsHeld, trump));
+}
+
+bool isLegalCard(const Hand &hand, Card card, Suit lead, Suit trump)
+{
+    // The hand is scanned only for a card that neither leads nor follows.
+    if (card.isEmpty() || lead == Suit::None || card.suit() == lead) {
+        return !card.isEmpty();
     }
-    return s == trump || !holdsSuit(hand, trump);
+    return isLegalCard(suitsHeld(hand), card, lead, trump);
 }
 
 bool isLegal(const MatchState &state, int seat, int slot)

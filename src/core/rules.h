@@ -10,6 +10,9 @@ namespace moravel {
 
 // Follow suit; if void, trump; only with neither, discard. Any card may lead.
 bool isLegalCard(const Hand &hand, Card card, Suit lead, Suit trump);
+// The same rule for a caller that already knows the suits held: bit s of
+// `suitsHeld` is set for every suit s the hand holds.
+bool isLegalCard(unsigned suitsHeld, Card card, Suit lead, Suit trump);
 // The card in `slot` of `seat` for the trick in progress; false for an empty slot.
 bool isLegal(const MatchState &state, int seat, int slot);
 
