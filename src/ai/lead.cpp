@@ -3,6 +3,7 @@
 #include "ai/players.h"
 #include "ai/queries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -163,20 +164,27 @@ std::array<Suit, 3> plainSuits(Suit trump)
     return out;
 }
 
-// The card of the largest rank value among the hand's cards of the wanted kind;
-// among equals the right-most slot.
-template <typename Wanted> int highestValueSlot(const Hand &hand, Wanted wanted)
+// The card of the largest rank value among the hand's cards of the wanted suits
+// (bit s set for suit s); among equals the right-most slot.
+int highestValueSlot(const HandView &hand, unsigned suits)
 {
-    int slot = 0;
     int best = 0;
-    for (int k = 1; k <= 9; ++k) {
-        const Slot &s = hand[k];
-        if (!s.isEmpty() && wanted(s.card) && s.value >= 1 && s.value <= 9 && s.value >= best) {
-            best = s.value;
-            slot = k;
+    for (Suit s : AllSuits) {
+        if ((suits >> static_cast<int>(s)) & 1u) {
+            best = std::max(best, TopRankOfSuit(hand, s));
         }
     }
-    return slot;
+    if (best == 0) {
+        return 0;
+    }
+    const Hand &cards = hand.hand();
+    for (int k = 9; k >= 1; --k) {
+        const Card c = cards[k].card;
+        if (cards[k].value == best && ((suits >> static_cast<int>(c.suit())) & 1u)) {
+            return k;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -220,11 +228,12 @@ int ComputerLead(const MatchState &state, const HandView &hand, int seat, Random
         return runSlot;
     }
 
-    const Hand &cards = hand.hand();
-    if (const int slot = highestValueSlot(cards, [&](Card c) { return c.suit() != trump; })) {
+    const unsigned trumpBit = 1u << static_cast<int>(trump);
+    const unsigned plainBits = 0x1eu & ~trumpBit;
+    if (const int slot = highestValueSlot(hand, plainBits)) {
         return slot;
     }
-    if (const int slot = highestValueSlot(cards, [&](Card c) { return c.suit() == trump; })) {
+    if (const int slot = highestValueSlot(hand, trumpBit & 0x1eu)) {
         return slot;
     }
     return random.uniform(0, state.HandCount[seat] - 1) + 1;
