@@ -35,21 +35,6 @@ SeededRandom::SeededRandom(std::uint64_t seed)
     }
 }
 
-std::uint64_t SeededRandom::next()
-{
-    // xoshiro256++: fast, well tested, and fully specified, so a seed replays
-    // the same deals everywhere.
-    const std::uint64_t result = std::rotl(m_state[0] + m_state[3], 23) + m_state[0];
-    const std::uint64_t t = m_state[1] << 17;
-    m_state[2] ^= m_state[0];
-    m_state[3] ^= m_state[1];
-    m_state[1] ^= m_state[2];
-    m_state[0] ^= m_state[3];
-    m_state[2] ^= t;
-    m_state[3] = std::rotl(m_state[3], 45);
-    return result;
-}
-
 std::uint32_t SeededRandom::next32()
 {
     // Both halves of each output serve, high half first.
@@ -91,8 +76,7 @@ Slot plainSlot(int index)
 
 namespace {
 
-// Draw-and-reject takes about 150 draws per deck (the last places wait for the
-// few indices left), so the draw is a template parameter the loop inlines.
+// Draw-and-reject: each position draws 1..36 until it gets an index not yet placed.
 template <typename Draw> Deck drawAndReject(Draw draw)
 {
     Deck deck;
@@ -108,18 +92,39 @@ template <typename Draw> Deck drawAndReject(Draw draw)
     return deck;
 }
 
+// The same procedure on the program's generator, read as a stream of 32-bit
+// outputs: each maps to a draw of 1..36 as uniform(1, 36) maps it (or is refused
+// by its rejection step), and each draw places its index or is rejected here.
+// A deck takes about 150 draws, so this loop is the cost of a deal's shuffle.
+Deck streamedDrawAndReject(SeededRandom &random)
+{
+    constexpr std::uint32_t Range = 36;
+    constexpr std::uint32_t Threshold = (0u - Range) % Range;
+    Deck deck;
+    std::uint64_t placed = 0;
+    int p = 1;
+    random.feed32([&](std::uint32_t bits) {
+        const std::uint64_t m = std::uint64_t{bits} * Range;
+        if (static_cast<std::uint32_t>(m) < Threshold) {
+            return false;
+        }
+        const int v = 1 + static_cast<int>(m >> 32);
+        if ((placed >> v) & 1u) {
+            return false;
+        }
+        placed |= std::uint64_t{1} << v;
+        deck[p] = plainSlot(v);
+        return ++p > 36;
+    });
+    return deck;
+}
+
 } // namespace
 
 Deck shuffledDeck(RandomSource &random)
 {
-    // The program's generator is final: its draws inline without a virtual call
-    // each, and give the same values in the same order. Drawing from a local copy
-    // lets the compiler keep its state in registers instead of storing it per draw.
     if (auto *seeded = dynamic_cast<SeededRandom *>(&random)) {
-        SeededRandom local = *seeded;
-        const Deck deck = drawAndReject([&local] { return local.uniform(1, 36); });
-        *seeded = local;
-        return deck;
+        return streamedDrawAndReject(*seeded);
     }
     return drawAndReject([&random] { return random.uniform(1, 36); });
 }
