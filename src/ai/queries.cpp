@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/queries.h"
 
+#include "core/rules.h"
+
 #include <initializer_list>
 
 namespace moravel::ai {
@@ -138,20 +140,7 @@ int ChooseTrump(const HandView &hand, Suit suit, int b, const CardSet &played)
 int WinningPosition(const OneBased<Card, 4> &table, const OneBased<std::uint8_t, 4> &values,
                     Suit trump, Suit lead)
 {
-    int best = 0;
-    int position = 0;
-    for (Suit wanted : {trump, lead}) {
-        for (int k = 1; k <= 4; ++k) {
-            if (!table[k].isEmpty() && table[k].suit() == wanted && values[k] > best) {
-                best = values[k];
-                position = k;
-            }
-        }
-        if (best != 0) {
-            break;
-        }
-    }
-    return position;
+    return winningPosition(table, values, trump, lead);
 }
 
 } // namespace moravel::ai

@@ -65,22 +65,32 @@ bool isLegal(const MatchState &state, int seat, int slot)
     return isLegalCard(hand, hand[slot].card, lead, state.Trump);
 }
 
-TrickWinner trickWinner(const MatchState &state)
+int winningPosition(const OneBased<Card, 4> &table, const OneBased<std::uint8_t, 4> &values,
+                    Suit trump, Suit lead)
 {
-    int best = 0;
+    // One pass: any trump outranks every card of the lead suit, so a trump's key
+    // sits above all rank values; a card of neither suit (or of no value) never wins.
+    int bestKey = 0;
     int position = 0;
-    for (Suit wanted : {state.Trump, state.LeadSuit}) {
-        for (int p = 1; p <= 4; ++p) {
-            const Card c = state.Table[p];
-            if (!c.isEmpty() && c.suit() == wanted && state.TableRank[p] > best) {
-                best = state.TableRank[p];
-                position = p;
-            }
+    for (int p = 1; p <= 4; ++p) {
+        const Card c = table[p];
+        const int v = values[p];
+        if (c.isEmpty() || v == 0) {
+            continue;
         }
-        if (position != 0) {
-            break;
+        const Suit s = c.suit();
+        const int key = s == trump ? 256 + v : s == lead ? v : 0;
+        if (key > bestKey) {
+            bestKey = key;
+            position = p;
         }
     }
+    return position;
+}
+
+TrickWinner trickWinner(const MatchState &state)
+{
+    const int position = winningPosition(state.Table, state.TableRank, state.Trump, state.LeadSuit);
     return {position, position == 0 ? 0 : seatAtPosition(state.TrickLeader, position)};
 }
 

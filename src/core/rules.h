@@ -22,6 +22,10 @@ struct TrickWinner {
 };
 // Highest trump, or else highest card of the lead suit, among the four table cards.
 TrickWinner trickWinner(const MatchState &state);
+// The same on any table (a player's trial one): the trick position 1..4 of the
+// winning card, 0 if none; the earlier card among equal values.
+int winningPosition(const OneBased<Card, 4> &table, const OneBased<std::uint8_t, 4> &values,
+                    Suit trump, Suit lead);
 
 // What the first leader shows of the trump before play starts.
 struct TrumpExposure {
