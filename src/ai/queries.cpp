@@ -4,6 +4,7 @@
 
 #include "core/rules.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace moravel::ai {
@@ -99,42 +100,49 @@ int LowestRankSlot(const HandView &view)
 
 int ChooseTrump(const HandView &hand, Suit suit, int b, const CardSet &played)
 {
-    const auto card = [suit](Rank r) {
-        return Card(r, suit);
+    const std::uint16_t held = hand.ranks(suit);
+    const std::uint16_t known = held | played.ranksOf(suit);
+    const auto holds = [held](Rank r) {
+        return ((held >> static_cast<int>(r)) & 1u) != 0;
     };
-    const auto holds = [&](Rank r) {
-        return HoldsCard(card(r), hand);
+    const auto unseen = [known](Rank r) {
+        return ((known >> static_cast<int>(r)) & 1u) == 0;
     };
-    const auto unseen = [&](Rank r) {
-        return !holds(r) && !HoldsCard(card(r), played);
+    const auto slotOf = [&](Rank r) {
+        return hand.slotOf(Card(r, suit));
     };
 
     if (holds(Rank::Ten) && b < 5) {
-        return hand.slotOf(card(Rank::Ten));
+        return slotOf(Rank::Ten);
     }
     if (holds(Rank::Ace) && b < 8 && unseen(Rank::Jack)) {
-        return hand.slotOf(card(Rank::Ace));
+        return slotOf(Rank::Ace);
     }
     if (holds(Rank::King) && b < 7 && (unseen(Rank::Jack) || unseen(Rank::Ace))) {
-        return hand.slotOf(card(Rank::King));
+        return slotOf(Rank::King);
     }
     if (holds(Rank::Queen) && b < 6 &&
         (unseen(Rank::Jack) || unseen(Rank::Ace) || unseen(Rank::King))) {
-        return hand.slotOf(card(Rank::Queen));
+        return slotOf(Rank::Queen);
     }
-    // The card of the suit with the smallest rank value above b.
+    // The card of the suit with the smallest rank value above b (values run 1..9,
+    // so b below 0 asks the same as 0); the left-most slot among equals.
+    const int above = std::max(b, 0);
+    if (above >= 9) {
+        return 0;
+    }
+    const auto candidates = static_cast<std::uint16_t>(hand.values(suit) & ~((2u << above) - 1u));
+    if (candidates == 0) {
+        return 0;
+    }
+    const int value = std::countr_zero(candidates);
     const Hand &h = hand.hand();
-    int slot = 0;
-    int best = 10;
     for (int k = 1; k <= 9; ++k) {
-        const Slot &s = h[k];
-        if (!s.isEmpty() && s.card.suit() == suit && s.value > b && s.value <= 9 &&
-            s.value < best) {
-            best = s.value;
-            slot = k;
+        if (h[k].value == value && h[k].card.suit() == suit) {
+            return k;
         }
     }
-    return slot;
+    return 0;
 }
 
 int WinningPosition(const OneBased<Card, 4> &table, const OneBased<std::uint8_t, 4> &values,

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "core/rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace moravel {
@@ -69,21 +70,18 @@ int winningPosition(const OneBased<Card, 4> &table, const OneBased<std::uint8_t,
                     Suit trump, Suit lead)
 {
     // One pass: any trump outranks every card of the lead suit, so a trump's key
-    // sits above all rank values; a card of neither suit (or of no value) never wins.
+    // sits above all rank values; a card of neither suit (or of no value) never
+    // wins. Written as selects: which card wins is what the data cannot predict.
     int bestKey = 0;
     int position = 0;
     for (int p = 1; p <= 4; ++p) {
         const Card c = table[p];
         const int v = values[p];
-        if (c.isEmpty() || v == 0) {
-            continue;
-        }
         const Suit s = c.suit();
-        const int key = s == trump ? 256 + v : s == lead ? v : 0;
-        if (key > bestKey) {
-            bestKey = key;
-            position = p;
-        }
+        const bool counts = !c.isEmpty() && v != 0 && (s == trump || s == lead);
+        const int key = counts ? v + (s == trump ? 256 : 0) : 0;
+        position = key > bestKey ? p : position;
+        bestKey = std::max(key, bestKey);
     }
     return position;
 }
