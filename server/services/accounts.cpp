@@ -219,14 +219,8 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
     const auto signedIn = [&](const char *nickKey) -> std::optional<AccountRow> {
         const auto nick = fields.clean(nickKey, 1, 12);
         const auto password = fields.clean("pw", 1, 12);
-        if (!nick || !password || !isValidNick(*nick)) {
-            return std::nullopt;
-        }
-        auto account = m_store.account(*nick);
-        if (!account || !m_credentials.verify(nick->toLower(), *password, account->passwordHash)) {
-            return std::nullopt;
-        }
-        return account;
+        return nick && password ? signedInMember(m_store, m_credentials, *nick, *password)
+                                : std::nullopt;
     };
 
     switch (op) {

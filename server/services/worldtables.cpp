@@ -124,11 +124,8 @@ WorldTableService::Answer WorldTableService::handle(const QByteArray &body)
     if (isAccountTable) {
         // Only the member, with the password, for a cycle the account service saw completed.
         const auto pw = fields.text("pw");
-        if (!pw || !isValidNick(*nick) || pw->isEmpty() || pw->size() > online::PwLimit) {
-            return {reply::Refused, op};
-        }
-        const auto account = m_store.account(*nick);
-        if (!account || !m_credentials.verify(nick->toLower(), *pw, account->passwordHash)) {
+        const auto account = pw ? signedInMember(m_store, m_credentials, *nick, *pw) : std::nullopt;
+        if (!account) {
             return {reply::Refused, op};
         }
         const CycleClaim claim =

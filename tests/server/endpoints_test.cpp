@@ -247,9 +247,7 @@ protected:
                        m_packs.path()};
         if (GetParam() == Backend::Postgres) {
             QString error;
-            PostgresCluster *cluster = sharedPostgres(&error);
-            ASSERT_NE(cluster, nullptr) << error.toStdString();
-            m_databaseUrl = cluster->createDatabase(&error);
+            m_databaseUrl = newPostgresDatabase(&error);
             ASSERT_FALSE(m_databaseUrl.isEmpty()) << error.toStdString();
             m_arguments << QStringLiteral("--db") << m_databaseUrl;
         }
@@ -257,23 +255,11 @@ protected:
         ASSERT_NE(m_port, 0);
     }
 
-    void TearDown() override
-    {
-        for (auto &server : m_servers) {
-            EXPECT_TRUE(server->stop()) << "no clean exit on SIGTERM\n"
-                                        << server->log().toStdString();
-        }
-    }
+    void TearDown() override { m_servers.stopAll(); }
 
     quint16 startServer(const QStringList &extra = {})
     {
-        auto server = std::make_unique<ServerProcess>();
-        if (!server->start(m_arguments + extra)) {
-            ADD_FAILURE() << "server did not start\n" << server->log().toStdString();
-            return 0;
-        }
-        m_servers.push_back(std::move(server));
-        return m_servers.back()->port();
+        return m_servers.start(m_arguments + extra);
     }
 
     // The store's own arguments, for the grant command.
@@ -343,7 +329,7 @@ protected:
     QStringList m_arguments;
     QString m_databaseUrl;
     quint16 m_port = 0;
-    std::vector<std::unique_ptr<ServerProcess>> m_servers;
+    ServerGroup m_servers;
 };
 
 TEST_P(ServerTest, EveryAccountOperationAnswersByTheMarkerAndDollarRules)

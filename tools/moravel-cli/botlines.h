@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <QTimer>
 #include <string>
 
 namespace moravel {
@@ -23,5 +25,16 @@ std::string errorLine(const std::string &why);
 
 // "moravel-cli: <why>" and the usage on the error stream; the exit status of a usage error.
 int usageError(const char *usage, const std::string &why);
+
+// Runs a bot made from `options` on an event loop of its own until the bot ends it; the exit
+// status.
+template <typename Bot, typename Options> int runBot(char **argv, const Options &options)
+{
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    Bot bot(options);
+    QTimer::singleShot(0, &bot, [&bot] { bot.start(); });
+    return QCoreApplication::exec();
+}
 
 } // namespace moravel::cli

@@ -254,11 +254,7 @@ int runLanBot(int argc, char **argv)
         return usageError(Usage, "lan-join needs --host");
     }
 
-    int qtArgc = 1;
-    QCoreApplication app(qtArgc, argv);
-    LanBot bot(options);
-    QTimer::singleShot(0, &bot, [&bot] { bot.start(); });
-    return QCoreApplication::exec();
+    return runBot<LanBot>(argv, options);
 }
 
 } // namespace moravel::cli

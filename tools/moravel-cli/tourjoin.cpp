@@ -251,11 +251,7 @@ int runTourJoin(int argc, char **argv)
     if (options.server.isEmpty() || options.nick.isEmpty() || options.pw.isEmpty()) {
         return usageError(Usage, "tour-join needs --server, --nick and --pw");
     }
-    int qtArgc = 1;
-    QCoreApplication app(qtArgc, argv);
-    TourJoin join(options);
-    QTimer::singleShot(0, &join, [&join] { join.start(); });
-    return QCoreApplication::exec();
+    return runBot<TourJoin>(argv, options);
 }
 
 } // namespace moravel::cli
