@@ -322,13 +322,13 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         if (!rows) {
             return {reply::StoreDown, name};
         }
-        QByteArray reply = "ok";
+        QByteArray out = "ok";
         int place = 0;
         for (const TopTenRow &row : *rows) {
-            reply += reply::listLine({QString::number(++place), row.nick, row.city, row.country1,
-                                      row.country2, row.sex, formatReal(row.rating)});
+            out += reply::listLine({QString::number(++place), row.nick, row.city, row.country1,
+                                    row.country2, row.sex, formatReal(row.rating)});
         }
-        return {reply + '$', name};
+        return {out + '$', name};
     }
 
     case Operation::AccPlace: {

@@ -22,14 +22,14 @@ constexpr int StampLimit = 40;
 
 QByteArray lineList(const QList<WtLine> &lines)
 {
-    QByteArray reply = "ok";
+    QByteArray out = "ok";
     for (const WtLine &line : lines) {
         const WtEntry &e = line.entry;
-        reply += reply::listLine({QString::number(line.place), QString::number(line.id),
-                                  QString::number(e.score), e.nick, e.country, e.city, e.r07, e.r08,
-                                  e.r09, e.r10});
+        out += reply::listLine({QString::number(line.place), QString::number(line.id),
+                                QString::number(e.score), e.nick, e.country, e.city, e.r07, e.r08,
+                                e.r09, e.r10});
     }
-    return reply + '$';
+    return out + '$';
 }
 
 } // namespace
