@@ -624,10 +624,10 @@ void MainMenu::placeSirens()
         m_shelf->hide();
         newsRect = QRect(x(40), y(410), icon, icon);
         chatRect = QRect(x(40) + icon + scale.S(6), y(410), icon, icon);
-        m_sirens[NewsSiren]->setGeometry(newsRect.left(), newsRect.bottom() + scale.S(2), siren,
-                                         siren + siren / 3);
-        m_sirens[ChatSiren]->setGeometry(chatRect.left(), chatRect.bottom() + scale.S(2), siren,
-                                         siren + siren / 3);
+        m_sirens[NewsSiren]->setGeometry(newsRect.center().x() - siren / 2,
+                                         newsRect.bottom() + scale.S(2), siren, siren + siren / 3);
+        m_sirens[ChatSiren]->setGeometry(chatRect.center().x() - siren / 2,
+                                         chatRect.bottom() + scale.S(2), siren, siren + siren / 3);
     }
     news->setGeometry(newsRect);
     chat->setGeometry(chatRect);
