@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "extras/infotexts.h"
 #include "records/clubrecord.h"
 #include "records/settings.h"
 #include "shell/gamewindow.h"
@@ -367,6 +368,29 @@ TEST_F(MenuExtrasTest, MenuControlsKeepApartAndInsideTheWindowAtEverySize)
         }
         game->window().close();
     }
+}
+
+TEST_F(MenuExtrasTest, ThePopupSpeaksTheLanguageOfTheSettingsFromTheStart)
+{
+    records::Settings settings;
+    settings.language = texts::German;
+    QDir().mkpath(m_folder);
+    ASSERT_EQ(
+        records::SettingsFile(QDir(m_folder).filePath(QStringLiteral("Morv.ini"))).write(settings),
+        records::SettingsFile::WriteResult::Written);
+    auto game = open();
+    for (const auto &[name, row] :
+         {std::pair{"GenCount", 25}, std::pair{"Quit", 21}, std::pair{"MSpeed", 298},
+          std::pair{"Help", 27}, std::pair{"About", 29}}) {
+        QAction *item = game->popupAction(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->text(), texts::displayForm(texts::textIn(row, texts::German))) << name;
+        EXPECT_NE(item->text(), texts::displayForm(texts::textIn(row, texts::English))) << name;
+    }
+    QAction *links = game->popupAction(QStringLiteral("MLinks"));
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->text(),
+              QString::fromUtf8(extras::infoText(extras::InfoText::Links, texts::German).data()));
 }
 
 TEST_F(MenuExtrasTest, InformationWindowsOpenFromThePopup)
