@@ -499,8 +499,10 @@ void GameWindow::addInfoItems()
             open();
         });
     };
-    add("MOtherGames",
-        [this] { info::otherGames(m_form.get(), info::familyGames(m_options.folder.path())); });
+    add("MOtherGames", [this] {
+        const QString own = m_options.folder.path();
+        info::otherGames(m_form.get(), QFileInfo(own).absolutePath(), info::familyGames(own));
+    });
     add("MSupport", [this] {
         info::support(m_form.get(), info::supportDetails(m_options.folder.path()),
                       [this] { openHelp(0); });

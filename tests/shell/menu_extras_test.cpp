@@ -443,14 +443,16 @@ TEST_F(MenuExtrasTest, InformationWindowsOpenFromThePopup)
 
     // Other games: the folders beside the program folder.
     QDir(m_dir.path()).mkpath(QStringLiteral("Solitaire"));
-    QString games;
+    QString games, shared;
     testing::whenModal(QStringLiteral("FormOtherGames"), [&](QWidget *dialog) {
         games = dialog->findChild<QLabel *>(QStringLiteral("Games"))->text();
+        shared = dialog->findChild<QLabel *>(QStringLiteral("Folder"))->text();
         dialog->close();
     });
     game->popupAction(QStringLiteral("MOtherGames"))->trigger();
     EXPECT_TRUE(games.contains(QStringLiteral("Solitaire"))) << games.toStdString();
     EXPECT_FALSE(games.contains(QStringLiteral("Moravel")));
+    EXPECT_EQ(shared, QDir::toNativeSeparators(m_dir.path())) << "the folder the games share";
 
     QString details;
     testing::whenModal(QStringLiteral("FormSupport"), [&](QWidget *dialog) {
