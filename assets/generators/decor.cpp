@@ -763,7 +763,8 @@ int runDecor(const QStringList &args)
              radioPack + QStringLiteral("RRADIO_VOLUME%1.png").arg(level, 2, 10, QLatin1Char('0')));
     }
     {
-        QImage img = frame(QSize(124, 64), 1, QColor(0x3a, 0x4a, 0x6a));
+        // Room for a 110 x 50 logo 15 pixels in from each side.
+        QImage img = frame(QSize(140, 80), 1, QColor(0x3a, 0x4a, 0x6a));
         save(img, radioPack + QStringLiteral("RRADIO_RAMKA.png"));
     }
     save(caption(QSize(110, 50), QStringLiteral("Radio UN"), QColor(0x1f, 0x5f, 0xbf)),

@@ -23,7 +23,7 @@ namespace moravel::extras {
 
 namespace {
 
-constexpr QSize LogoSize{130, 70};
+constexpr QSize LogoSize{140, 80};
 
 QIcon flagIcon(const char *code)
 {

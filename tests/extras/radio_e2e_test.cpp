@@ -6,6 +6,7 @@
 #include "extras/radiocorner.h"
 #include "extras/radiowindow.h"
 #include "records/fileio.h"
+#include "resources/store.h"
 #include "server/harness.h"
 #include "support/soundserver.h"
 #include "table/xvfbenvironment.h"
@@ -545,6 +546,20 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     EXPECT_EQ(countries->count(), RadioCountryCount);
     EXPECT_EQ(countries->currentText(), QStringLiteral("Russian Federation"));
     EXPECT_EQ(stations->count(), 0) << "no Russian station in this list";
+    // The station's logo, drawn 15 pixels into its frame, stays inside it, and the
+    // window shows the whole frame.
+    const resources::ResourceStore store;
+    const QSize frame =
+        store.picture(QStringLiteral("RRADIO_RAMKA"), resources::Pack::Radio02).image.size();
+    for (const char *name : {"RRADIO_LOGO_AVTORADIO", "RRADIO_LOGO_RADIOUN"}) {
+        const QSize logo =
+            store.picture(QLatin1String(name), resources::Pack::Radio02).image.size();
+        EXPECT_TRUE(logo.width() + 30 <= frame.width() && logo.height() + 30 <= frame.height())
+            << name << " " << logo.width() << "x" << logo.height() << " in a frame of "
+            << frame.width() << "x" << frame.height();
+    }
+    const QSize shown = form->findChild<QLabel *>(QStringLiteral("ImageLogo"))->size();
+    EXPECT_TRUE(shown.width() >= frame.width() && shown.height() >= frame.height());
 
     // USA: the station is not among them, so the first one is chosen.
     countries->setCurrentIndex(12);
