@@ -466,6 +466,9 @@ void TFormServerRead::readCategory()
     });
     const QString nick = category == 2 ? m_accountNick : m_passport.passport.name;
     const QString city = category == 2 ? m_accountCity : m_passport.passport.city;
+    if (nick.isEmpty()) {
+        return; // no account signed in: no own lines to look for, and no "No Connect"
+    }
     m_web.wtMine(id, chatWireText(nick), chatWireText(city),
                  [current](const Parsed<RecordList> &mine) {
                      TFormServerRead *const viewer = current();

@@ -279,6 +279,15 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     viewer->refresh();
     EXPECT_TRUE(viewer->refreshButton()->isHidden());
 
+    // Without an account the account table has no own lines to look for: the
+    // table is shown and no "No Connect" stands under it.
+    ASSERT_FALSE(game.account().loggedIn());
+    viewer->showCategory(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->board().tableRead; }, 15000));
+    QTest::qWait(300);
+    EXPECT_TRUE(viewer->board().tableOk);
+    EXPECT_FALSE(viewer->board().mineRead);
+
     viewer->showCategory(5);
     EXPECT_EQ(viewer->board().category, 5);
     EXPECT_FALSE(viewer->board().tableOk) << "the tournament's table draws No Connect";
