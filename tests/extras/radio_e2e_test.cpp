@@ -574,6 +574,21 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     auto *plus = form->findChild<QAbstractButton *>(QStringLiteral("ButtonPlus"));
     auto *minus = form->findChild<QAbstractButton *>(QStringLiteral("ButtonMinus"));
     ASSERT_TRUE(plus && minus);
+    // The signs stand out from their small faces.
+    for (QAbstractButton *sign : {plus, minus}) {
+        const QString text = sign->text();
+        const QImage with = sign->grab().toImage();
+        sign->setText(QString());
+        const QImage without = sign->grab().toImage();
+        sign->setText(text);
+        int strong = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                strong += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 60;
+            }
+        }
+        EXPECT_GE(strong, 12) << text.toStdString() << ": " << strong << " pixels";
+    }
     QTest::mouseClick(plus, Qt::LeftButton);
     EXPECT_EQ(corner.radio().state().volume, 40);
     QTest::mouseClick(minus, Qt::LeftButton);
