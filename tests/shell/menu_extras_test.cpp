@@ -320,7 +320,7 @@ TEST_F(MenuExtrasTest, MenuControlsKeepApartAndInsideTheWindowAtEverySize)
                pair(QStringLiteral("SirenNews"), QStringLiteral("ImageNews")) ||
                pair(QStringLiteral("SirenChat"), QStringLiteral("ImageChat"));
     };
-    for (int mode : {1, 3, 4, 5}) {
+    for (int mode : {1, 3, 4, 5, 2}) {
         records::Settings settings;
         settings.windowSize = mode;
         QDir().mkpath(m_folder);
@@ -329,8 +329,13 @@ TEST_F(MenuExtrasTest, MenuControlsKeepApartAndInsideTheWindowAtEverySize)
                   records::SettingsFile::WriteResult::Written);
         auto game = open();
         MainMenu &menu = game->menu();
-        const table::Size client = table::fixedClientSize(mode);
-        ASSERT_EQ(menu.size(), QSize(client.width, client.height)) << "window size " << mode;
+        if (mode != 2) {
+            const table::Size client = table::fixedClientSize(mode);
+            ASSERT_EQ(menu.size(), QSize(client.width, client.height)) << "window size " << mode;
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu.width() > 1520; }, 5000))
+                << "full screen: " << menu.width();
+        }
         // Raised sirens are shown at every size.
         menu.setSirenFlag(MainMenu::NewsSiren, true);
         menu.setSirenFlag(MainMenu::ChatSiren, true);
