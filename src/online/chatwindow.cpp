@@ -187,6 +187,12 @@ TFormChat::TFormChat(WebServices &web, PassportHolder &passport, ChatState &stat
     layout->addLayout(line);
     layout->addLayout(boxes);
     layout->addLayout(bottom);
+    // Tab goes through the rows from top to bottom, as they are seen.
+    QWidget *const order[] = {m_input,   m_send,         m_bottom, m_openOnNew,
+                              m_refresh, passportButton, close};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 
     m_timer = new QTimer(this);
     m_timer->setInterval(TimerSeconds * 1000);

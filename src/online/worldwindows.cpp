@@ -323,6 +323,9 @@ TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QSt
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
+    // Tab runs down the categories and along the bottom row, left to right.
+    setTabOrder(m_refresh, passportButton);
+    setTabOrder(passportButton, ok);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(RefreshSeconds * 1000);

@@ -67,6 +67,21 @@ void screenshot(QWidget &widget, const QString &name)
     std::printf("screenshot: %s\n", qPrintable(path));
 }
 
+// The names of `window`'s controls that Tab visits, in its order, from `first`.
+QStringList tabOrder(QWidget *window, QWidget *first)
+{
+    QStringList names;
+    QWidget *w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && !w->objectName().isEmpty() &&
+            w->window() == window) {
+            names << w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w != first && names.size() < 50);
+    return names;
+}
+
 template <typename T> T waitFor(std::function<void(std::function<void(const T &)>)> call)
 {
     std::optional<T> got;
@@ -127,6 +142,12 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     EXPECT_FALSE(chat->input()->isEnabled()) << "until the timer opens it again";
     chat->resize(700, 640);
     screenshot(*chat, QStringLiteral("moravel-chat.png"));
+    EXPECT_EQ(tabOrder(chat, chat->input()),
+              (QStringList{QStringLiteral("ChatInput"), QStringLiteral("Send"),
+                           QStringLiteral("LastAtBottom"), QStringLiteral("OpenOnNew"),
+                           QStringLiteral("Refresh"), QStringLiteral("Passport"),
+                           QStringLiteral("Close")}))
+        << "Tab follows the rows as they are seen";
 
     // Read back from the service as another client sees it.
     const online::RecordList lines = readTable(game, online::ChatGameId);
@@ -274,6 +295,10 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_EQ(board.mine[0].Score, 321);
     viewer->resize(800, 620);
     screenshot(*viewer, QStringLiteral("moravel-world-viewer.png"));
+    const QStringList tabs = tabOrder(viewer, viewer->categoryButton(1));
+    EXPECT_EQ(tabs.mid(7), (QStringList{QStringLiteral("Refresh"), QStringLiteral("Passport"),
+                                        QStringLiteral("Button1")}))
+        << tabs.join(u' ').toStdString();
 
     // A refresh hides the picture until the timer shows it again.
     viewer->refresh();
