@@ -215,6 +215,45 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     game.window().close();
 }
 
+TEST_F(WorldEndToEnd, AMessageOfEightyWideLettersStaysWithinTheBoard)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 3});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    online::TKyxRecord wide;
+    wide.Nick = QStringLiteral("Ann");
+    wide.City = QStringLiteral("Riga");
+    wide.Country = QStringLiteral("1-001");
+    wide.Score = 1;
+    wide.R07 = QStringLiteral("W");
+    wide.R09 = QStringLiteral("10:00_01.01.2026_Moravel");
+    wide.R10 = QString(online::ChatInputLimit, u'W');
+    ASSERT_TRUE(waitFor<online::Parsed<int>>([&](auto done) {
+                    game.webServices().wtWrite(online::ChatGameId, wide, done);
+                }).ok);
+    game.openChat();
+    online::TFormChat *chat = game.chatWindow();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->board().ok; }, 15000));
+    auto *board = chat->findChild<QWidget *>(QStringLiteral("Board"));
+    ASSERT_NE(board, nullptr);
+    const QImage image = board->grab().toImage();
+    // The columns of the message's row that hold dark (text) pixels.
+    int left = image.width(), right = -1;
+    for (int y = 26; y < 50; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(right - left, image.width() / 2) << "the message is drawn";
+    EXPECT_LT(right, image.width() - 6) << "and ends before the board's edge, not cut by it";
+    screenshot(*chat, QStringLiteral("moravel-chat-wide.png"));
+    chat->reject();
+    game.window().close();
+}
+
 TEST_F(WorldEndToEnd, ANewsItemRaisesTheNewsSirenUntilTheNewsAreOpened)
 {
     GameWindow game({records::ProgramFolder(folder), QString(), 4});
