@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 //
 // The exact solver on whole random deals (mean, p99, nodes per second), and the
-// strong level's decision time over seeded deals (median, max).
+// strong level's decision time over seeded deals (median, max). Times are the
+// thread's CPU time, so other work on a shared machine does not inflate them.
 #include "ai/players.h"
 #include "ai/solver.h"
 #include "ai/strong.h"
@@ -10,15 +11,21 @@
 #include "core/matchstate.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <time.h>
 #include <vector>
 
 namespace {
 
 using namespace moravel;
-using Clock = std::chrono::steady_clock;
+
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 ai::OpenPosition wholeDeal(std::uint64_t seed)
 {
@@ -49,27 +56,30 @@ double percentile(std::vector<double> v, double q)
 int main(int argc, char **argv)
 {
     const int deals = argc > 1 ? std::atoi(argv[1]) : 1000;
-    ai::Solver solver;
+    ai::Solver solver(argc > 3 ? std::atoi(argv[3]) : 18);
     std::vector<double> ms;
     std::uint64_t nodes = 0;
     double total = 0;
+    // A digest of the values: a faster search must not change a single one.
+    std::uint64_t digest = 0;
     for (int i = 0; i < deals; ++i) {
         const auto p = wholeDeal(static_cast<std::uint64_t>(i) + 1);
         solver.clearTable();
         const std::uint64_t before = solver.nodes();
-        const auto t0 = Clock::now();
-        volatile int v = solver.value(p);
-        (void)v;
-        const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double t0 = threadMilliseconds();
+        const int v = solver.value(p);
+        const double t = threadMilliseconds() - t0;
         nodes += solver.nodes() - before;
         ms.push_back(t);
         total += t;
+        digest = digest * 1000003 + static_cast<std::uint64_t>(v + 1000);
     }
     std::printf("solver: %d whole deals, mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, "
-                "%.0f trick nodes/s, %.0f trick nodes per deal\n",
+                "%.0f trick nodes/s, %.0f trick nodes per deal, values digest %016llx\n",
                 deals, total / deals, percentile(ms, 0.5), percentile(ms, 0.99),
                 *std::max_element(ms.begin(), ms.end()),
-                static_cast<double>(nodes) / (total / 1000), static_cast<double>(nodes) / deals);
+                static_cast<double>(nodes) / (total / 1000), static_cast<double>(nodes) / deals,
+                static_cast<unsigned long long>(digest));
 
     // The strong level at every decision of seeded deals played by the classic
     // players, every stage of a deal in its natural proportion.

@@ -32,10 +32,31 @@ constexpr bool maximises(int seatIndex)
     return (seatIndex & 1) == 0;
 }
 
+// Card counting without a library call: the baseline x86-64 target has no
+// POPCNT instruction, and std::popcount then calls into libgcc.
+constexpr int countCards(std::uint64_t x)
+{
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
 // The cards of `x` re-numbered densely over the cards of `alive` (both one suit,
 // shifted to bit 0): only the order of the cards still in play matters in a
-// plain suit.
-std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
+// plain suit. Looked up in two halves (5 + 4 ranks), small enough to stay in
+// the first-level cache; the key of every trick node needs nine of these.
+struct CompressTables {
+    std::array<std::uint8_t, 32 * 32> low{};  // [alive & 31][x & 31]
+    std::array<std::uint8_t, 16 * 16> high{}; // [alive >> 5][x >> 5]
+    std::array<std::uint8_t, 32> lowCount{};  // cards in alive & 31
+};
+
+constexpr std::uint8_t compressSlow(std::uint32_t x, std::uint32_t alive)
 {
     std::uint32_t out = 0;
     for (std::uint32_t k = 1; alive != 0; k <<= 1) {
@@ -45,18 +66,62 @@ std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
         }
         alive ^= low;
     }
-    return out;
+    return static_cast<std::uint8_t>(out);
+}
+
+constexpr CompressTables makeCompressTables()
+{
+    CompressTables t;
+    for (std::uint32_t a = 0; a < 32; ++a) {
+        t.lowCount[a] = static_cast<std::uint8_t>(countCards(a));
+        for (std::uint32_t x = 0; x < 32; ++x) {
+            t.low[a * 32 + x] = compressSlow(x, a);
+        }
+    }
+    for (std::uint32_t a = 0; a < 16; ++a) {
+        for (std::uint32_t x = 0; x < 16; ++x) {
+            t.high[a * 16 + x] = compressSlow(x, a);
+        }
+    }
+    return t;
+}
+
+constexpr CompressTables Compress = makeCompressTables();
+
+std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
+{
+    const std::uint32_t low = Compress.low[(alive & 31) * 32 + (x & 31)];
+    const std::uint32_t high = Compress.high[(alive >> 5) * 16 + ((x >> 5) & 15)];
+    return low | high << Compress.lowCount[alive & 31];
 }
 
 } // namespace
 
+// A trick being played inside the search. Passed down by value so that a
+// deeper trick never has to put anything back.
+struct Solver::Trick {
+    std::uint64_t alive = 0; // cards in play when the trick began (those down included)
+    int leader = 0;          // seat index
+    int left = 0;            // cards in each hand when the trick began
+    int pos = 0;             // cards down
+    int leadField = 0;
+    int winBit = 0; // the card winning so far and its position
+    int winPos = 0;
+    int points = 0;              // of the cards down
+    std::uint32_t suitsDown = 0; // fields of the cards down
+    // The key parts of each suit when the trick began (null: not worked out);
+    // the next trick node reuses those of the suits no card was played in.
+    const std::array<std::uint64_t, 4> *keyParts = nullptr;
+};
+
 struct Solver::Entry {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
-    std::uint32_t c = 0; // 0: the slot is free (a real key always has a card count)
+    std::uint32_t c = 0;
     std::int8_t lower = 0;
     std::int8_t upper = 0;
-    std::uint8_t move = 0; // best lead: 1 + field * 16 + order (plain suits: rank among alive)
+    std::uint8_t move = 0; // best lead: 1 + suit's place in the key * 16 + its rank in the key
+    std::uint8_t age = 0;  // the slot holds an entry only while this is the table's age
 };
 
 int solverBit(Card c, Suit trump)
@@ -81,9 +146,14 @@ Solver::Solver(int ttBits)
 
 Solver::~Solver() = default;
 
+// Clearing megabytes for every deal would cost more than solving a small one:
+// entries of an older age count as free, and only a wrapped age clears for real.
 void Solver::clearTable()
 {
-    std::fill(m_table.begin(), m_table.end(), Entry{});
+    if (++m_age == 0) {
+        std::fill(m_table.begin(), m_table.end(), Entry{});
+        m_age = 1;
+    }
 }
 
 void Solver::load(const OpenPosition &p)
@@ -97,6 +167,13 @@ void Solver::load(const OpenPosition &p)
     m_points[static_cast<std::size_t>(t) + 6] = 3;  // king
     m_points[static_cast<std::size_t>(t) + 5] = 2;  // queen
     m_points[static_cast<std::size_t>(t) + 4] = 10; // ten
+    for (std::size_t m = 0; m < m_pointsOfHonours.size(); ++m) {
+        int sum = 0;
+        for (std::size_t k = 0; k < 5; ++k) {
+            sum += ((m >> k) & 1) != 0 ? m_points[static_cast<std::size_t>(t) + 4 + k] : 0;
+        }
+        m_pointsOfHonours[m] = sum;
+    }
     for (int s = 0; s < 4; ++s) {
         std::uint64_t h = 0;
         for (int i = 1; i <= 36; ++i) {
@@ -120,7 +197,7 @@ int Solver::baseDifference(const OpenPosition &p) const
 {
     int inPlay = m_onTable;
     for (std::uint64_t h : m_hand) {
-        inPlay += std::popcount(h);
+        inPlay += countCards(h);
     }
     // The trick-by-trick sum is exact only for a whole deck.
     assert(inPlay + p.takenCards[0] + p.takenCards[1] == 36);
@@ -133,12 +210,40 @@ int Solver::value(const OpenPosition &position)
     m_aborted = false;
     load(position);
     const int base = baseDifference(position);
-    const int leader = m_leader;
-    const int onTable = m_onTable;
-    const int future = zeroWindows(0, [&](int alpha, int beta) {
-        return onTable == 0 ? searchTrick(leader, alpha, beta) : searchPly(onTable, alpha, beta);
+    const Trick trick = trickOnTable();
+    const int future = zeroWindows(firstGuess(), [&](int alpha, int beta) {
+        return trick.pos == 0 ? searchTrick(trick.leader, trick.left, alpha, beta, nullptr)
+                              : searchPly(trick, alpha, beta, -1);
     });
     return base + future;
+}
+
+// Where the zero-window searches start: the closer to the value, the fewer
+// searches and the cheaper each. Trumps decide most of a deal: each counts its
+// points and its trick for its partnership, fully when no trump of the other
+// side is higher, less the more of them are; weights fitted to solved deals.
+int Solver::firstGuess() const
+{
+    std::array<std::uint32_t, 2> sides{};
+    for (int s = 0; s < 4; ++s) {
+        sides[static_cast<std::size_t>(s & 1)] |=
+            static_cast<std::uint32_t>(m_hand[static_cast<std::size_t>(s)] >> (16 * m_trump)) &
+            SuitBits;
+    }
+    int guess = 0; // in tenths
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::uint32_t ours = sides[side];
+        const std::uint32_t theirs = sides[1 - side];
+        int worth = 10 * countCards(ours);
+        for (std::uint32_t m = ours; m != 0; m &= m - 1) {
+            const int order = std::countr_zero(m);
+            const int above = countCards(theirs >> (order + 1));
+            const int points = m_points[static_cast<std::size_t>(16 * m_trump + order)] + 2;
+            worth += points * (above == 0 ? 12 : above == 1 ? 8 : 5);
+        }
+        guess += side == 0 ? worth : -worth;
+    }
+    return guess * 12 / 100;
 }
 
 std::uint64_t Solver::legalAtRoot() const
@@ -206,10 +311,11 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
     std::vector<MoveValue> out;
     out.reserve(cards.size());
     m_aborted = false;
+    const Trick trick = trickOnTable();
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
         const int v = zeroWindows(
-            Infinity, [&](int alpha, int beta) { return rootMove(bit, pos, alpha, beta); });
+            Infinity, [&](int alpha, int beta) { return play(trick, bit, alpha, beta); });
         if (m_aborted) {
             break;
         }
@@ -240,44 +346,59 @@ template <typename Search> int Solver::zeroWindows(int guess, Search search)
     return g;
 }
 
-// Plays `bit` for the seat at trick position `pos` and searches on; the value is
-// for partnership 1 and counts only the tricks not yet credited.
-int Solver::rootMove(int bit, int pos, int alpha, int beta)
+// The trick in progress as the loaded position has it.
+Solver::Trick Solver::trickOnTable() const
 {
-    const int seat = (m_leader + pos) & 3;
-    auto &hand = m_hand[static_cast<std::size_t>(seat)];
+    Trick t;
+    t.alive = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
+    t.leader = m_leader;
+    t.left = countCards(m_hand[static_cast<std::size_t>((m_leader + m_onTable) & 3)]);
+    for (int i = 0; i < m_onTable; ++i) {
+        const int bit = m_trick[static_cast<std::size_t>(i)];
+        t.alive |= std::uint64_t{1} << bit;
+        addToTrick(t, bit);
+    }
+    return t;
+}
+
+void Solver::addToTrick(Trick &t, int bit) const
+{
+    t.points += m_points[static_cast<std::size_t>(bit)];
+    t.suitsDown |= 1u << fieldOf(bit);
+    if (t.pos == 0) {
+        t.leadField = fieldOf(bit);
+        t.winBit = bit;
+        t.winPos = 0;
+    } else if (fieldOf(bit) == fieldOf(t.winBit) ? bit > t.winBit : fieldOf(bit) == m_trump) {
+        t.winBit = bit;
+        t.winPos = t.pos;
+    }
+    ++t.pos;
+}
+
+// Plays `bit` for the seat next in `trick` and searches on; the value is for
+// partnership 1 and counts only the tricks not yet credited.
+int Solver::play(const Trick &trick, int bit, int alpha, int beta)
+{
+    auto &hand = m_hand[static_cast<std::size_t>((trick.leader + trick.pos) & 3)];
     hand ^= std::uint64_t{1} << bit;
-    m_trick[static_cast<std::size_t>(pos)] = bit;
+    Trick next = trick;
+    addToTrick(next, bit);
     int v = 0;
-    if (pos < 3) {
-        v = searchPly(pos + 1, alpha, beta);
+    if (next.pos < 4) {
+        v = searchPly(next, alpha, beta, -1);
     } else {
-        int best = m_trick[0];
-        int bestPos = 0;
-        int points = m_points[static_cast<std::size_t>(m_trick[0])];
-        for (int i = 1; i < 4; ++i) {
-            const int c = m_trick[static_cast<std::size_t>(i)];
-            points += m_points[static_cast<std::size_t>(c)];
-            if (fieldOf(c) == fieldOf(best) ? c > best : fieldOf(c) == m_trump) {
-                best = c;
-                bestPos = i;
-            }
-        }
-        const int winner = (m_leader + bestPos) & 3;
-        const int trickValue = maximises(winner) ? points + 2 : -(points + 2);
-        const int savedLeader = m_leader;
-        const auto savedTrick = m_trick;
-        v = trickValue + searchTrick(winner, alpha - trickValue, beta - trickValue);
-        m_leader = savedLeader;
-        m_trick = savedTrick;
+        const int winner = (next.leader + next.winPos) & 3;
+        const int trickValue = maximises(winner) ? next.points + 2 : -(next.points + 2);
+        v = trickValue +
+            searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue, &next);
     }
     hand ^= std::uint64_t{1} << bit;
     return v;
 }
 
-int Solver::searchTrick(int leader, int alpha, int beta)
+int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *previous)
 {
-    const int left = std::popcount(m_hand[static_cast<std::size_t>(leader)]);
     if (left == 0) {
         return 0;
     }
@@ -305,32 +426,25 @@ int Solver::searchTrick(int leader, int alpha, int beta)
 
     const std::uint64_t all = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
     // Quick bound: nobody can gain more than the points still out plus 2 a trick.
-    int remaining = 2 * left;
-    for (std::uint64_t m = all & (std::uint64_t{0x1F0} << (16 * m_trump)); m != 0; m &= m - 1) {
-        remaining += m_points[static_cast<std::size_t>(std::countr_zero(m))];
-    }
+    const int remaining =
+        2 * left + m_pointsOfHonours[(all >> (16 * m_trump + 4)) & (m_pointsOfHonours.size() - 1)];
     int lowest = -remaining;
     int highest = remaining;
-    // The highest trumps still out, while one hand holds them in a row, each win a
-    // trick whoever leads: each such trick is worth at least the trump's points
-    // plus 2 to the holder's partnership.
-    if (std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
+    // Trumps of one partnership above every trump of the other win the tricks
+    // they fall in, whoever leads: their points, and 2 for each such trick (at
+    // least as many as one partner holds), go to that partnership.
+    if (const std::uint64_t trumps = all & suitMask(m_trump); trumps != 0) {
         const int top = 63 - std::countl_zero(trumps);
-        int holder = 0;
-        while (((m_hand[static_cast<std::size_t>(holder)] >> top) & 1) == 0) {
-            ++holder;
-        }
-        const std::uint64_t own = m_hand[static_cast<std::size_t>(holder)];
-        int sure = 0;
-        while (trumps != 0) {
-            const int t = 63 - std::countl_zero(trumps);
-            if (((own >> t) & 1) == 0) {
-                break;
-            }
-            sure += 2 * (m_points[static_cast<std::size_t>(t)] + 2);
-            trumps ^= std::uint64_t{1} << t;
-        }
-        if (maximises(holder)) {
+        const int side = ((m_hand[0] | m_hand[2]) >> top) & 1 ? 0 : 1;
+        const std::uint64_t first = m_hand[static_cast<std::size_t>(side)] & trumps;
+        const std::uint64_t second = m_hand[static_cast<std::size_t>(side + 2)] & trumps;
+        const std::uint64_t theirs = trumps & ~(first | second);
+        const std::uint64_t above =
+            theirs == 0 ? trumps : ~((std::uint64_t{2} << (63 - std::countl_zero(theirs))) - 1);
+        const std::uint64_t safe = (first | second) & above;
+        const int tricks = std::max(countCards(first & above), countCards(second & above));
+        const int sure = 2 * (m_pointsOfHonours[(safe >> (16 * m_trump + 4)) & 31] + 2 * tricks);
+        if (side == 0) {
             lowest += sure;
         } else {
             highest -= sure;
@@ -343,74 +457,110 @@ int Solver::searchTrick(int leader, int alpha, int beta)
         return lowest;
     }
 
-    // Key at the trick boundary: plain suits re-numbered over the cards still in
-    // play (only their order matters), the trump suit as it is (its points do).
-    // 36 bits per hand; the fourth hand follows from the others and what is alive.
-    std::uint64_t h[3] = {0, 0, 0};
-    std::uint32_t shape = 0;
-    int shift = 0;
+    // Key at the trick boundary, by suit: the first three hands' cards (the
+    // fourth hand follows from them and what is alive), those that count only
+    // by their order (every plain card, the trumps below the ten) re-numbered
+    // over the ones still in play, the trumps with points as they are. The plain
+    // suits are interchangeable, so they enter the key sorted.
+    std::array<std::uint64_t, 4> part{}; // by field: 27 bits of hands, then the suit's shape
     for (int f = 0; f < 4; ++f) {
+        if (previous != nullptr && previous->keyParts != nullptr &&
+            ((previous->suitsDown >> f) & 1) == 0) {
+            part[static_cast<std::size_t>(f)] = (*previous->keyParts)[static_cast<std::size_t>(f)];
+            continue;
+        }
         const auto alive = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
+        const std::uint32_t loose = looseRanks(f);
+        std::uint64_t hands = 0;
         for (int s = 0; s < 3; ++s) {
             const auto own = static_cast<std::uint32_t>(
                 (m_hand[static_cast<std::size_t>(s)] >> (16 * f)) & SuitBits);
-            h[s] |= std::uint64_t{f == m_trump ? own : compress(own, alive)} << (9 * f);
+            hands |= std::uint64_t{compress(own & loose, alive & loose) | (own & ~loose)}
+                     << (9 * s);
         }
-        if (f == m_trump) {
-            shape |= alive << shift;
-            shift += 9;
-        } else {
-            shape |= static_cast<std::uint32_t>(std::popcount(alive)) << shift;
-            shift += 4;
+        const std::uint32_t shape =
+            static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose);
+        part[static_cast<std::size_t>(f)] = std::uint64_t{shape} << 27 | hands;
+    }
+    std::array<int, 3> plain{}; // the plain fields in key order
+    for (int f = 0, k = 0; f < 4; ++f) {
+        if (f != m_trump) {
+            plain[static_cast<std::size_t>(k++)] = f;
         }
     }
-    shape |= static_cast<std::uint32_t>(leader) << 21 | static_cast<std::uint32_t>(m_trump) << 23 |
-             1u << 25;
-    const std::uint64_t keyA = h[0] | (h[1] << 36);
-    const std::uint64_t keyB = (h[1] >> 28) | (h[2] << 8);
+    const auto partOf = [&](int field) {
+        return part[static_cast<std::size_t>(field)];
+    };
+    const auto sortPair = [&](int i, int j) {
+        if (partOf(plain[static_cast<std::size_t>(i)]) <
+            partOf(plain[static_cast<std::size_t>(j)])) {
+            std::swap(plain[static_cast<std::size_t>(i)], plain[static_cast<std::size_t>(j)]);
+        }
+    };
+    sortPair(0, 1);
+    sortPair(1, 2);
+    sortPair(0, 1);
+    const std::uint64_t trumpPart = partOf(m_trump);
+    const std::uint64_t keyA = partOf(plain[0]) | partOf(plain[1]) << 31;
+    const std::uint64_t keyB = partOf(plain[2]) | (trumpPart & 0x7FFFFFF) << 31;
+    const auto shape = static_cast<std::uint32_t>(trumpPart >> 27) |
+                       static_cast<std::uint32_t>(leader) << 9 |
+                       static_cast<std::uint32_t>(left) << 11;
     std::uint64_t mix = keyA * 0x9E3779B97F4A7C15u ^ keyB * 0xC2B2AE3D27D4EB4Fu ^
                         std::uint64_t{shape} * 0x165667B19E3779F9u;
     mix ^= mix >> 29;
-    Entry &e = m_table[mix & m_mask];
-    const bool hit = e.a == keyA && e.b == keyB && e.c == shape;
+    // Two slots per key: a position with more tricks to go (dearer to search
+    // again) is not thrown out by one with fewer.
+    Entry *const pair = &m_table[mix & m_mask & ~std::uint64_t{1}];
+    const auto holds = [&](const Entry &x) {
+        return x.age == m_age && x.a == keyA && x.b == keyB && x.c == shape;
+    };
+    const bool hit = holds(pair[0]) || holds(pair[1]);
+    const Entry &found = holds(pair[0]) ? pair[0] : pair[1];
+    // Copied now: the search below may store another position in this very slot.
+    int lower = hit ? found.lower : lowest;
+    int upper = hit ? found.upper : highest;
+    const int storedMove = hit ? found.move : 0;
     if (hit) {
-        if (e.lower >= beta) {
-            return e.lower;
+        if (lower >= beta) {
+            return lower;
         }
-        if (e.upper <= alpha) {
-            return e.upper;
+        if (upper <= alpha) {
+            return upper;
         }
-        if (e.lower == e.upper) {
-            return e.lower;
+        if (lower == upper) {
+            return lower;
         }
-        alpha = std::max<int>(alpha, e.lower);
-        beta = std::min<int>(beta, e.upper);
+        alpha = std::max(alpha, lower);
+        beta = std::min(beta, upper);
     }
 
-    m_leader = leader;
-    m_onTable = 0;
-    m_hint = -1;
-    if (hit && e.move != 0) {
-        const int field = (e.move - 1) >> 4;
-        const int index = (e.move - 1) & 15;
-        if (field == m_trump) {
-            m_hint = 16 * field + index;
+    int hint = -1;
+    if (storedMove != 0) {
+        const int slot = (storedMove - 1) >> 4;
+        const int field = slot == 3 ? m_trump : plain[static_cast<std::size_t>(slot)];
+        const int index = (storedMove - 1) & 15;
+        std::uint64_t loose = (all >> (16 * field)) & looseRanks(field);
+        if (field == m_trump && index >= 4) {
+            hint = 16 * field + index;
         } else {
-            std::uint64_t alive = (all >> (16 * field)) & SuitBits;
             for (int i = 0; i < index; ++i) {
-                alive &= alive - 1;
+                loose &= loose - 1;
             }
-            m_hint = 16 * field + std::countr_zero(alive);
+            hint = 16 * field + std::countr_zero(loose);
         }
     }
-    const int v = searchPly(0, alpha, beta);
+    Trick trick;
+    trick.alive = all;
+    trick.leader = leader;
+    trick.left = left;
+    trick.keyParts = &part;
+    const int v = searchPly(trick, alpha, beta, hint);
     if (m_aborted) {
         return 0; // nothing learnt from a cut-off search is kept
     }
     const int bestLead = m_bestLead;
 
-    int lower = hit ? e.lower : lowest;
-    int upper = hit ? e.upper : highest;
     if (v <= alpha) {
         upper = std::min(upper, v);
     } else if (v >= beta) {
@@ -418,55 +568,53 @@ int Solver::searchTrick(int leader, int alpha, int beta)
     } else {
         lower = upper = v;
     }
+    const auto depth = [&](const Entry &x) {
+        return x.age == m_age ? x.c >> 11 : 0u;
+    };
+    Entry &e = holds(pair[0])                     ? pair[0]
+               : holds(pair[1])                   ? pair[1]
+               : depth(pair[0]) <= depth(pair[1]) ? pair[0]
+                                                  : pair[1];
     e.a = keyA;
     e.b = keyB;
     e.c = shape;
+    e.age = m_age;
     e.lower = static_cast<std::int8_t>(lower);
     e.upper = static_cast<std::int8_t>(upper);
     {
         const int field = fieldOf(bestLead);
         const int order = orderOf(bestLead);
-        const int index = field == m_trump ? order
-                                           : std::popcount((all >> (16 * field)) & SuitBits &
-                                                           ((std::uint64_t{1} << order) - 1));
-        e.move = static_cast<std::uint8_t>(1 + field * 16 + index);
+        const std::uint64_t loose = looseRanks(field);
+        const int index =
+            ((loose >> order) & 1) != 0
+                ? countCards((all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1))
+                : order;
+        const int slot = field == m_trump ? 3 : field == plain[0] ? 0 : field == plain[1] ? 1 : 2;
+        e.move = static_cast<std::uint8_t>(1 + slot * 16 + index);
     }
     return v;
 }
 
-int Solver::searchPly(int pos, int alpha, int beta)
+int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
 {
-    const int seat = (m_leader + pos) & 3;
+    const int pos = trick.pos;
+    const int seat = (trick.leader + pos) & 3;
     const std::uint64_t hand = m_hand[static_cast<std::size_t>(seat)];
     std::uint64_t legal = hand;
-    int winnerBit = -1;
-    int winnerPos = 0;
+    const int winnerBit = trick.winBit;
     if (pos > 0) {
-        const std::uint64_t lead = suitMask(fieldOf(m_trick[0]));
+        const std::uint64_t lead = suitMask(trick.leadField);
         const std::uint64_t trumps = suitMask(m_trump);
         legal = (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
-        winnerBit = m_trick[0];
-        for (int i = 1; i < pos; ++i) {
-            const int c = m_trick[static_cast<std::size_t>(i)];
-            if (fieldOf(c) == fieldOf(winnerBit) ? c > winnerBit : fieldOf(c) == m_trump) {
-                winnerBit = c;
-                winnerPos = i;
-            }
-        }
     }
 
     // One move per run of equivalent cards: adjacent among the cards still in
     // play and equal in points (so only plain cards and the trump six to nine).
-    std::uint64_t alive = m_hand[0] | m_hand[1] | m_hand[2] | m_hand[3];
-    for (int i = 0; i < pos; ++i) {
-        alive |= std::uint64_t{1} << m_trick[static_cast<std::size_t>(i)];
-    }
-    const std::uint64_t others = alive & ~hand;
-    const bool partnerWinning = pos > 0 && (((m_leader + winnerPos) ^ seat) & 1) == 0;
+    const std::uint64_t others = trick.alive & ~hand;
+    const bool partnerWinning = pos > 0 && (((trick.leader + trick.winPos) ^ seat) & 1) == 0;
 
-    const int hint = pos == 0 ? m_hint : -1;
-    int moves[9] = {};
-    int scores[9] = {};
+    int moves[9]; // only the first `count` are read
+    int scores[9];
     int count = 0;
     int prev = -1;
     for (std::uint64_t m = legal; m != 0; m &= m - 1) {
@@ -481,14 +629,14 @@ int Solver::searchPly(int pos, int alpha, int beta)
         }
         int score;
         if (pos == 0) {
-            // Leads: plain cards no one can beat, other plain cards from the top,
+            // Leads: plain cards no one can beat, other plain cards from the bottom,
             // then trumps (the unbeatable ones first). Trumps early cut the least.
             const bool master =
                 (others & suitMask(fieldOf(bit)) & ~((std::uint64_t{2} << bit) - 1)) == 0;
             if (fieldOf(bit) == m_trump) {
                 score = master ? 20 + points : 10 + orderOf(bit) - points;
             } else {
-                score = master ? 60 : 30 + orderOf(bit);
+                score = master ? 60 : 40 - orderOf(bit);
             }
             if (bit == hint) {
                 score = 1000; // the best lead the table remembers
@@ -516,9 +664,9 @@ int Solver::searchPly(int pos, int alpha, int beta)
 
     const bool max = maximises(seat);
     int best = max ? -Infinity : Infinity;
-    int bestMove = moves[0];
+    int bestMove = -1; // the first card always improves on an infinite bound
     for (int i = 0; i < count; ++i) {
-        const int v = rootMove(moves[i], pos, alpha, beta);
+        const int v = play(trick, moves[i], alpha, beta);
         if (m_aborted) {
             return 0;
         }

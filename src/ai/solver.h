@@ -72,29 +72,37 @@ public:
 
 private:
     struct Entry;
-    struct Node;
+    struct Trick;
 
     void load(const OpenPosition &position);
     std::uint64_t legalAtRoot() const; // of the seat to move in the loaded position
-    int searchTrick(int leader, int alpha, int beta);
-    int searchPly(int pos, int alpha, int beta);
+    Trick trickOnTable() const;
+    void addToTrick(Trick &trick, int bit) const;
+    int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous);
+    int searchPly(const Trick &trick, int alpha, int beta, int hint);
+    int play(const Trick &trick, int bit, int alpha, int beta);
     int baseDifference(const OpenPosition &position) const;
-    int rootMove(int bit, int pos, int alpha, int beta);
+    int firstGuess() const;
     template <typename Search> int zeroWindows(int guess, Search search);
+    // Ranks of a suit whose cards count only by their order among the cards in
+    // play: every plain card, and the trumps below the ten (they have no points).
+    std::uint32_t looseRanks(int field) const { return field == m_trump ? 0x00F : 0x1FF; }
 
     std::function<bool()> m_stop;
     bool m_aborted = false;
     std::vector<Entry> m_table;
     std::uint64_t m_mask = 0;
+    std::uint8_t m_age = 1;
     std::uint64_t m_nodes = 0;
 
     int m_trump = 0; // suit field 0..3
     std::array<std::uint64_t, 4> m_hand{};
     std::array<int, 64> m_points{};
+    std::array<int, 32> m_pointsOfHonours{}; // by the trumps ten to jack still out
+    // The loaded position's trick in progress.
     int m_leader = 0;
-    std::array<int, 4> m_trick{}; // bit index of each card of the trick in progress
+    std::array<int, 4> m_trick{}; // bit index of each card down
     int m_onTable = 0;
-    int m_hint = -1;    // best lead from the table for the next trick search
     int m_bestLead = 0; // best lead found by the last search of a trick start
 };
 

@@ -140,6 +140,51 @@ TEST(Solver, MatchesBruteForceOnEndings)
     }
 }
 
+// A seeded deal played at random (legal cards only) until every hand holds
+// `left` cards and `extra` cards of the next trick are down.
+MatchState randomEnding(std::uint64_t seed, int leader, int left, int extra, std::mt19937 &rng)
+{
+    SeededRandom random(seed);
+    MatchState s;
+    dealHands(s, shuffledDeck(random));
+    setTrumpFromDeal(s, leader);
+    for (int seat = 1; seat <= 4; ++seat) {
+        s.HandCount[seat] = static_cast<std::uint8_t>(sortHand(s.Hands[seat], s.Trump));
+    }
+    s.TrickLeader = static_cast<std::uint8_t>(leader);
+    s.TrickPos = 1;
+    while (s.HandCount[seatAtPosition(s.TrickLeader, s.TrickPos)] > left ||
+           s.TrickPos - 1 < extra) {
+        const int seat = seatAtPosition(s.TrickLeader, s.TrickPos);
+        std::vector<int> legal;
+        for (int k = 1; k <= s.HandCount[seat]; ++k) {
+            if (isLegal(s, seat, k)) {
+                legal.push_back(k);
+            }
+        }
+        playSlot(s, seat, legal[rng() % legal.size()]);
+    }
+    return s;
+}
+
+OpenPosition openPositionOf(const MatchState &s)
+{
+    OpenPosition p;
+    p.trump = s.Trump;
+    for (int seat = 1; seat <= 4; ++seat) {
+        for (int k = 1; k <= s.HandCount[seat]; ++k) {
+            p.hands[static_cast<std::size_t>(seat - 1)].insert(s.Hands[seat][k].card);
+        }
+    }
+    p.leader = s.TrickLeader;
+    for (int pos = 1; pos < s.TrickPos; ++pos) {
+        p.table.push_back(s.Table[pos]);
+    }
+    p.takenPoints = {s.TrickPoints[1], s.TrickPoints[2]};
+    p.takenCards = {s.TrickCards[1], s.TrickCards[2]};
+    return p;
+}
+
 // Random endings of real deals: 2 to 4 cards a hand, starting at every trick position.
 TEST(Solver, MatchesBruteForceOnRandomEndings)
 {
@@ -147,42 +192,11 @@ TEST(Solver, MatchesBruteForceOnRandomEndings)
     Solver solver(14);
     int crossing = 0;
     for (int round = 0; round < 400; ++round) {
-        SeededRandom random(static_cast<std::uint64_t>(round) + 1);
-        MatchState s;
-        dealHands(s, shuffledDeck(random));
-        setTrumpFromDeal(s, round % 4 + 1);
-        for (int seat = 1; seat <= 4; ++seat) {
-            s.HandCount[seat] = static_cast<std::uint8_t>(sortHand(s.Hands[seat], s.Trump));
-        }
-        s.TrickLeader = static_cast<std::uint8_t>(round % 4 + 1);
-        s.TrickPos = 1;
         const int left = 2 + round % 3;
         const int extra = round / 3 % 4; // cards of the trick in progress
-        // Random legal play down to the ending.
-        while (s.HandCount[seatAtPosition(s.TrickLeader, s.TrickPos)] > left ||
-               s.TrickPos - 1 < extra) {
-            const int seat = seatAtPosition(s.TrickLeader, s.TrickPos);
-            std::vector<int> legal;
-            for (int k = 1; k <= s.HandCount[seat]; ++k) {
-                if (isLegal(s, seat, k)) {
-                    legal.push_back(k);
-                }
-            }
-            playSlot(s, seat, legal[rng() % legal.size()]);
-        }
-        OpenPosition p;
-        p.trump = s.Trump;
-        for (int seat = 1; seat <= 4; ++seat) {
-            for (int k = 1; k <= s.HandCount[seat]; ++k) {
-                p.hands[static_cast<std::size_t>(seat - 1)].insert(s.Hands[seat][k].card);
-            }
-        }
-        p.leader = s.TrickLeader;
-        for (int pos = 1; pos < s.TrickPos; ++pos) {
-            p.table.push_back(s.Table[pos]);
-        }
-        p.takenPoints = {s.TrickPoints[1], s.TrickPoints[2]};
-        p.takenCards = {s.TrickCards[1], s.TrickCards[2]};
+        const MatchState s =
+            randomEnding(static_cast<std::uint64_t>(round) + 1, round % 4 + 1, left, extra, rng);
+        const OpenPosition p = openPositionOf(s);
         crossing += std::abs(p.takenCards[0] - 18) <= 4 * left ? 1 : 0;
 
         SCOPED_TRACE("round " + std::to_string(round));
@@ -223,6 +237,30 @@ TEST(Solver, MatchesBruteForceOnRandomEndings)
     }
     // The table must really exercise the bonus threshold.
     EXPECT_GT(crossing, 100);
+}
+
+// Positions too big for brute force: a table so small that nearly every store
+// evicts another position must still give exactly what a roomy one gives (an
+// evicted slot once lent its bounds to the position that had looked it up).
+TEST(Solver, CrowdedTableValuesAsARoomyOne)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 24; ++round) {
+        const int left = 5 + round % 3;
+        const MatchState s = randomEnding(static_cast<std::uint64_t>(round) + 500, round % 4 + 1,
+                                          left, round % 2, rng);
+        const OpenPosition p = openPositionOf(s);
+        SCOPED_TRACE("round " + std::to_string(round));
+        Solver crowded(4);
+        Solver roomy(20);
+        EXPECT_EQ(crowded.value(p), roomy.value(p));
+        const auto expected = roomy.moveValues(p, true);
+        const auto got = crowded.moveValues(p, true);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].value, expected[i].value) << cardUtf8(got[i].card);
+        }
+    }
 }
 
 } // namespace
