@@ -6,6 +6,7 @@
 #include "extras/radiocorner.h"
 #include "extras/radiowindow.h"
 #include "records/fileio.h"
+#include "resources/store.h"
 #include "server/harness.h"
 #include "support/soundserver.h"
 #include "table/xvfbenvironment.h"
@@ -516,6 +517,18 @@ TEST_F(MusicServerTest, TheRoundButtonsPlayAndSetTheVolume)
     ASSERT_TRUE(play->isVisible());
     EXPECT_EQ(play->geometry(), QRect(10, 730, 61, 61));
     EXPECT_EQ(corner.playerButton(3)->geometry(), QRect(140, 730, 61, 61));
+    // The volume's yellow number stands on the plate, not over the white speaker.
+    const QImage volume = corner.playerButton(3)->grab().toImage();
+    int yellow = 0, white = 0;
+    for (int y = 23; y < 39; ++y) {
+        for (int x = 0; x < volume.width() - 1; ++x) { // the picture is one pixel narrower
+            const QColor c = volume.pixelColor(x, y);
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 100;
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_LT(white, 5) << "white in the number's band";
 
     QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_TRUE(corner.player().playing());
@@ -564,6 +577,39 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     EXPECT_EQ(countries->count(), RadioCountryCount);
     EXPECT_EQ(countries->currentText(), QStringLiteral("Russian Federation"));
     EXPECT_EQ(stations->count(), 0) << "no Russian station in this list";
+    // The station's logo, drawn 15 pixels into its frame, stays inside it, and the
+    // window shows the whole frame.
+    const resources::ResourceStore store;
+    const QSize frame =
+        store.picture(QStringLiteral("RRADIO_RAMKA"), resources::Pack::Radio02).image.size();
+    for (const char *name : {"RRADIO_LOGO_AVTORADIO", "RRADIO_LOGO_RADIOUN"}) {
+        const QSize logo =
+            store.picture(QLatin1String(name), resources::Pack::Radio02).image.size();
+        EXPECT_TRUE(logo.width() + 30 <= frame.width() && logo.height() + 30 <= frame.height())
+            << name << " " << logo.width() << "x" << logo.height() << " in a frame of "
+            << frame.width() << "x" << frame.height();
+    }
+    const QSize shown = form->findChild<QLabel *>(QStringLiteral("ImageLogo"))->size();
+    EXPECT_TRUE(shown.width() >= frame.width() && shown.height() >= frame.height());
+    // On the menu the set stands on its shelf: its lowest drawn row, at (37, 6) of
+    // the symbol, meets the shelf's highest, at (0, 71).
+    const auto drawnRows = [](const QImage &image) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return std::pair{first, last};
+    };
+    const int setBottom = 6 + drawnRows(store.picture(QStringLiteral("GRadioA")).image).second;
+    const int shelfTop = 71 + drawnRows(store.picture(QStringLiteral("GPolkaNw")).image).first;
+    EXPECT_LE(std::abs(setBottom - shelfTop), 3)
+        << "the set ends at " << setBottom << ", the shelf begins at " << shelfTop;
 
     // USA: the station is not among them, so the first one is chosen.
     countries->setCurrentIndex(12);
@@ -578,6 +624,21 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     auto *plus = form->findChild<QAbstractButton *>(QStringLiteral("ButtonPlus"));
     auto *minus = form->findChild<QAbstractButton *>(QStringLiteral("ButtonMinus"));
     ASSERT_TRUE(plus && minus);
+    // The signs stand out from their small faces.
+    for (QAbstractButton *sign : {plus, minus}) {
+        const QString text = sign->text();
+        const QImage with = sign->grab().toImage();
+        sign->setText(QString());
+        const QImage without = sign->grab().toImage();
+        sign->setText(text);
+        int strong = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                strong += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 60;
+            }
+        }
+        EXPECT_GE(strong, 12) << text.toStdString() << ": " << strong << " pixels";
+    }
     QTest::mouseClick(plus, Qt::LeftButton);
     EXPECT_EQ(corner.radio().state().volume, 40);
     QTest::mouseClick(minus, Qt::LeftButton);

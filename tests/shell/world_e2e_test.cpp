@@ -71,6 +71,21 @@ void screenshot(QWidget &widget, const QString &name)
     std::printf("screenshot: %s\n", qPrintable(path));
 }
 
+// The names of `window`'s controls that Tab visits, in its order, from `first`.
+QStringList tabOrder(QWidget *window, QWidget *first)
+{
+    QStringList names;
+    QWidget *w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && !w->objectName().isEmpty() &&
+            w->window() == window) {
+            names << w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w != first && names.size() < 50);
+    return names;
+}
+
 template <typename T> T waitFor(std::function<void(std::function<void(const T &)>)> call)
 {
     std::optional<T> got;
@@ -196,6 +211,12 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     EXPECT_FALSE(chat->input()->isEnabled()) << "until the timer opens it again";
     chat->resize(700, 640);
     screenshot(*chat, QStringLiteral("moravel-chat.png"));
+    EXPECT_EQ(tabOrder(chat, chat->input()),
+              (QStringList{QStringLiteral("ChatInput"), QStringLiteral("Send"),
+                           QStringLiteral("LastAtBottom"), QStringLiteral("OpenOnNew"),
+                           QStringLiteral("Refresh"), QStringLiteral("Passport"),
+                           QStringLiteral("Close")}))
+        << "Tab follows the rows as they are seen";
 
     // Read back from the service as another client sees it.
     const online::RecordList lines = readTable(game, online::ChatGameId);
@@ -259,6 +280,45 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() > before; }, 15000));
     EXPECT_EQ(messages.last(), QStringLiteral("Unable to send a message!"));
     EXPECT_EQ(chat->input()->text(), QStringLiteral("lost"));
+    chat->reject();
+    game.window().close();
+}
+
+TEST_F(WorldEndToEnd, AMessageOfEightyWideLettersStaysWithinTheBoard)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 3});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    online::TKyxRecord wide;
+    wide.Nick = QStringLiteral("Ann");
+    wide.City = QStringLiteral("Riga");
+    wide.Country = QStringLiteral("1-001");
+    wide.Score = 1;
+    wide.R07 = QStringLiteral("W");
+    wide.R09 = QStringLiteral("10:00_01.01.2026_Moravel");
+    wide.R10 = QString(online::ChatInputLimit, u'W');
+    ASSERT_TRUE(waitFor<online::Parsed<int>>([&](auto done) {
+                    game.webServices().wtWrite(online::ChatGameId, wide, done);
+                }).ok);
+    game.openChat();
+    online::TFormChat *chat = game.chatWindow();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->board().ok; }, 15000));
+    auto *board = chat->findChild<QWidget *>(QStringLiteral("Board"));
+    ASSERT_NE(board, nullptr);
+    const QImage image = board->grab().toImage();
+    // The columns of the message's row that hold dark (text) pixels.
+    int left = image.width(), right = -1;
+    for (int y = 26; y < 50; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(right - left, image.width() / 2) << "the message is drawn";
+    EXPECT_LT(right, image.width() - 6) << "and ends before the board's edge, not cut by it";
+    screenshot(*chat, QStringLiteral("moravel-chat-wide.png"));
     chat->reject();
     game.window().close();
 }
@@ -343,10 +403,23 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_EQ(board.mine[0].Score, 321);
     viewer->resize(800, 620);
     screenshot(*viewer, QStringLiteral("moravel-world-viewer.png"));
+    const QStringList tabs = tabOrder(viewer, viewer->categoryButton(1));
+    EXPECT_EQ(tabs.mid(7), (QStringList{QStringLiteral("Refresh"), QStringLiteral("Passport"),
+                                        QStringLiteral("Button1")}))
+        << tabs.join(u' ').toStdString();
 
     // A refresh hides the picture until the timer shows it again.
     viewer->refresh();
     EXPECT_TRUE(viewer->refreshButton()->isHidden());
+
+    // Without an account the account table has no own lines to look for: the
+    // table is shown and no "No Connect" stands under it.
+    ASSERT_FALSE(game.account().loggedIn());
+    viewer->showCategory(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->board().tableRead; }, 15000));
+    QTest::qWait(300);
+    EXPECT_TRUE(viewer->board().tableOk);
+    EXPECT_FALSE(viewer->board().mineRead);
 
     viewer->showCategory(5);
     EXPECT_EQ(viewer->board().category, 5);
