@@ -401,10 +401,12 @@ void GameWindow::openTournament()
     own.country = m_account.user.Country2.isEmpty() ? QStringLiteral("X") : m_account.user.Country2;
     own.city = m_account.user.City.isEmpty() ? QStringLiteral("X") : m_account.user.City;
     own.sex = m_account.user.Sex;
-    m_tournament->openLobby(own,
-                            tournament::readAdministrator(m_options.folder.file(
-                                QLatin1String(tournament::AdministratorFileName))),
-                            QString());
+    // The web site of the tournament service tells the player's public address.
+    m_tournament->openLobby(
+        own,
+        tournament::readAdministrator(
+            m_options.folder.file(QLatin1String(tournament::AdministratorFileName))),
+        QUrl(m_web->addresses().tournament).resolved(QUrl(QStringLiteral("/"))));
 }
 
 void GameWindow::enterTournamentTable()

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <memory>
@@ -52,9 +53,10 @@ public:
                    QString historyFolder, Hooks hooks, QObject *parent = nullptr);
     ~TournamentGame() override;
 
-    // Opens the lobby for the signed-in player (nick, country, city, sex).
+    // Opens the lobby for the signed-in player (nick, country, city, sex); the player's
+    // public address is asked of `webSite`.
     void openLobby(const tournament::SeatRecord &own, const QString &administrator,
-                   const QString &ownAddress);
+                   const QUrl &webSite);
     tournament::TFTour4 *lobby() const { return m_lobby.data(); }
     tour::TourLink &link() const { return *m_link; }
     tournament::TourLobbyState &lobbyState() { return m_state; }

@@ -235,6 +235,11 @@ TEST_F(TourWindow, LobbyTakesASeatFollowsTheServiceOnItsTimerAndGivesTheSeatUp)
     tournament::TFTour4 *lobby = openLobby(game);
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !lobby->resultValue(1).isEmpty(); }, 10000));
+    // The public address, as the tournament's own server sees the player.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return game.tournament()->lobbyState().own.ip == QLatin1String("127.0.0.1"); },
+        10000))
+        << game.tournament()->lobbyState().own.ip.toStdString();
 
     EXPECT_EQ(lobby->messageLabel()->text(), QStringLiteral("Final round today"));
     EXPECT_EQ(lobby->statusPicture()->accessibleName(), QStringLiteral("Server On"));
