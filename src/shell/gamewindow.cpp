@@ -55,6 +55,9 @@ namespace moravel::table {
 
 namespace {
 
+// The world viewer's page of the online tournament's top ten.
+constexpr int TournamentCategory = 5;
+
 bool isMember(int source)
 {
     return source >= 1 && source <= records::MemberCount;
@@ -385,6 +388,14 @@ void GameWindow::openTournament()
         };
         hooks.enterTable = [this] {
             enterTournamentTable();
+        };
+        // With the graphical design the lobby's top ten is the world viewer's tournament page.
+        hooks.topTen = [this](QWidget *lobby) {
+            if (!m_settings.auxDesign4) {
+                return false;
+            }
+            openWorldTopTen(lobby, TournamentCategory);
+            return true;
         };
         hooks.photo = [this](const QString &nick,
                              std::function<void(std::optional<QByteArray>)> done) {
@@ -1282,7 +1293,7 @@ QList<records::TopTenRow> GameWindow::localTopTen(int category) const
         .rows;
 }
 
-void GameWindow::openWorldTopTen()
+void GameWindow::openWorldTopTen(QWidget *parent, int category)
 {
     playSound(QStringLiteral("WOpenFo"));
     if (m_display != DisplayState::Menu || !m_web || m_worldDialog) {
@@ -1295,7 +1306,8 @@ void GameWindow::openWorldTopTen()
     auto *dialog = new online::TFormServerRead(
         *m_web, m_passport, m_account.loggedIn() ? m_account.user.Nick : QString(),
         m_account.loggedIn() ? m_account.user.City : QString(),
-        [this](int category) { return localTopTen(category); }, m_form.get());
+        [this](int local) { return localTopTen(local); },
+        parent != nullptr ? parent : m_form.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTournamentBoard([this](auto done) {
         if (!m_tourService) {
@@ -1315,6 +1327,9 @@ void GameWindow::openWorldTopTen()
                                    });
     });
     m_worldDialog = dialog;
+    if (category != 0) {
+        dialog->showCategory(category);
+    }
     dialog->open();
 }
 

@@ -150,6 +150,9 @@ void TournamentGame::openLobby(const tournament::SeatRecord &own, const QString 
             });
     lookup->start(webSite, PublicAddressTimeoutMs);
     lobby->setSoundHook(m_hooks.sound);
+    if (m_hooks.topTen) {
+        lobby->setTopTenHook([this, lobby] { return m_hooks.topTen(lobby); });
+    }
     if (m_hooks.message) {
         lobby->setMessageHook(
             [this](const QString &text) { m_hooks.message(QStringLiteral("Moravel"), text); });

@@ -47,6 +47,8 @@ public:
         // Photos of the other players, JPEG bytes; nullopt when there is none.
         std::function<void(const QString &nick, std::function<void(std::optional<QByteArray>)>)>
             photo;
+        // The top ten button, over the lobby: true when it opened a window of its own.
+        std::function<bool(QWidget *lobby)> topTen;
     };
 
     TournamentGame(TForm1 &form, Match &match, tournament::TourLobbyService &service,
