@@ -4,26 +4,29 @@
 # process id. Sets DISPLAY and xvfb_pid.
 
 xvfb_pid=""
+# Xvfb picks a free display itself and writes its number to fd 3: tests started side by
+# side never share (and then lose) one server.
 start_xvfb() {
-    local n
-    for ((n = 160; n < 230; ++n)); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp 2>/dev/null &
-        xvfb_pid=$!
-        local i
-        for ((i = 0; i < 200; ++i)); do
-            [[ -e /tmp/.X11-unix/X$n ]] && break
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        if [[ -e /tmp/.X11-unix/X$n ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-            DISPLAY=":$n"
-            return 0
-        fi
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=""
+    local number
+    number=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$number" 2>/dev/null &
+    xvfb_pid=$!
+    local i
+    for ((i = 0; i < 300; ++i)); do
+        [[ -s $number ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
     done
+    local n
+    n=$(head -1 "$number")
+    rm -f "$number"
+    if [[ -n $n ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        DISPLAY=":$n"
+        return 0
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
     echo "Xvfb did not start (scripts/deps.sh installs it)" >&2
     return 1
 }

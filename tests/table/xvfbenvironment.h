@@ -3,16 +3,14 @@
 #pragma once
 
 #include <QApplication>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 // The real window on a real X server: an Xvfb of our own on a free display and
@@ -23,34 +21,35 @@ class XvfbEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        for (int display = 91; display < 160 && m_pid <= 0; ++display) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) {
-                continue;
-            }
-            const std::string name = ":" + std::to_string(display);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                std::freopen("/dev/null", "w", stderr);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1920x1200x24", "-nolisten",
-                       "tcp", static_cast<char *>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    break; // it could not start on this display; try the next
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (std::filesystem::exists(socket)) {
-                m_pid = pid;
-                setenv("DISPLAY", name.c_str(), 1);
-            } else {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
+        // Xvfb picks a free display itself and tells it through a pipe: test programs
+        // started side by side cannot end up on one server (a display checked free and
+        // then taken by a neighbour would vanish with the neighbour's server).
+        int pipeFds[2] = {-1, -1};
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            std::freopen("/dev/null", "w", stderr);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24",
+                   "-nolisten", "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        std::string display;
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        char c = 0;
+        while (display.size() < 8 && poll(&readable, 1, 15000) == 1 &&
+               read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+            display += c;
+        }
+        close(pipeFds[0]);
+        if (pid > 0 && !display.empty()) {
+            m_pid = pid;
+            setenv("DISPLAY", (":" + display).c_str(), 1);
+        } else if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
         }
         ASSERT_GT(m_pid, 0) << "Xvfb did not start (scripts/deps.sh installs it)";
         setenv("QT_QPA_PLATFORM", "xcb", 1);
