@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -235,15 +237,28 @@ int runNews(const ServerConfig &config)
     return 0;
 }
 
+// The configured folder, then the data beside the program (an installed or unpacked tree),
+// then the install prefix's; the packs of a build tree only for a program run from that
+// build tree, so an installed server never serves from a build that happens to remain.
 QStringList packFolders(const ServerConfig &config)
 {
-    QStringList folders{config.packsDir};
-#ifdef MORAVEL_BUILD_PACKS_DIR
-    folders << QStringLiteral(MORAVEL_BUILD_PACKS_DIR);
-#endif
-#ifdef MORAVEL_INSTALL_PACKS_DIR
+    QStringList folders;
+    if (!config.packsDir.isEmpty()) {
+        folders << config.packsDir;
+    }
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QString programDir = exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
+    if (!programDir.isEmpty()) {
+        folders << QDir::cleanPath(programDir + QStringLiteral("/../share/moravel"));
+    }
     folders << QStringLiteral(MORAVEL_INSTALL_PACKS_DIR);
+#if defined(MORAVEL_BUILD_PACKS_DIR) && defined(MORAVEL_BUILD_ROOT)
+    if (!programDir.isEmpty() &&
+        (programDir + QLatin1Char('/')).startsWith(QStringLiteral(MORAVEL_BUILD_ROOT "/"))) {
+        folders << QStringLiteral(MORAVEL_BUILD_PACKS_DIR);
+    }
 #endif
+    folders.removeDuplicates();
     return folders;
 }
 

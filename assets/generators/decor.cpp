@@ -378,15 +378,15 @@ QImage playerButton(int side, int kind)
           << QPointF(s * 0.28, s * 0.75);
         p.drawPolygon(t);
         p.drawRect(QRectF(s * 0.62, s * 0.25, s * 0.1, s * 0.5));
-    } else { // volume
+    } else { // volume: a small speaker at the top, the middle band left for the number
         QPolygonF t;
-        t << QPointF(s * 0.22, s * 0.4) << QPointF(s * 0.36, s * 0.4) << QPointF(s * 0.56, s * 0.22)
-          << QPointF(s * 0.56, s * 0.78) << QPointF(s * 0.36, s * 0.6)
-          << QPointF(s * 0.22, s * 0.6);
+        t << QPointF(s * 0.34, s * 0.14) << QPointF(s * 0.42, s * 0.14)
+          << QPointF(s * 0.54, s * 0.06) << QPointF(s * 0.54, s * 0.29)
+          << QPointF(s * 0.42, s * 0.21) << QPointF(s * 0.34, s * 0.21);
         p.drawPolygon(t);
-        p.setPen(QPen(Qt::white, s * 0.06));
+        p.setPen(QPen(Qt::white, s * 0.05));
         p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(s * 0.5, s * 0.3, s * 0.26, s * 0.4), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(s * 0.5, s * 0.08, s * 0.16, s * 0.19), -60 * 16, 120 * 16);
     }
     return img;
 }
@@ -528,10 +528,11 @@ int runDecor(const QStringList &args)
         save(flag(QSize(60, 40), QLatin1String(code)),
              builtin + QStringLiteral("FlagO") + QLatin1String(code) + QStringLiteral(".png"));
     }
-    save(radio(40, QColor(0x88, 0x88, 0x88)), builtin + QStringLiteral("GRadioA.png"));
-    save(radio(40, QColor(0x30, 0x30, 0x30)), builtin + QStringLiteral("GRadioB.png"));
-    save(radio(40, QColor(0x2e, 0xcc, 0x40)), builtin + QStringLiteral("GRadioG.png"));
-    save(radio(40, QColor(0xe5, 0x39, 0x35)), builtin + QStringLiteral("GRadioR.png"));
+    // Drawn at (37, 6) of the menu's radio symbol, the set stands on the shelf below it at 71.
+    save(radio(76, QColor(0x88, 0x88, 0x88)), builtin + QStringLiteral("GRadioA.png"));
+    save(radio(76, QColor(0x30, 0x30, 0x30)), builtin + QStringLiteral("GRadioB.png"));
+    save(radio(76, QColor(0x2e, 0xcc, 0x40)), builtin + QStringLiteral("GRadioG.png"));
+    save(radio(76, QColor(0xe5, 0x39, 0x35)), builtin + QStringLiteral("GRadioR.png"));
     {
         QImage shelf = canvas(160, 24);
         QPainter p(&shelf);
@@ -763,7 +764,8 @@ int runDecor(const QStringList &args)
              radioPack + QStringLiteral("RRADIO_VOLUME%1.png").arg(level, 2, 10, QLatin1Char('0')));
     }
     {
-        QImage img = frame(QSize(124, 64), 1, QColor(0x3a, 0x4a, 0x6a));
+        // Room for a 110 x 50 logo 15 pixels in from each side.
+        QImage img = frame(QSize(140, 80), 1, QColor(0x3a, 0x4a, 0x6a));
         save(img, radioPack + QStringLiteral("RRADIO_RAMKA.png"));
     }
     save(caption(QSize(110, 50), QStringLiteral("Radio UN"), QColor(0x1f, 0x5f, 0xbf)),

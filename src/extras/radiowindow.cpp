@@ -23,7 +23,7 @@ namespace moravel::extras {
 
 namespace {
 
-constexpr QSize LogoSize{130, 70};
+constexpr QSize LogoSize{140, 80};
 
 QIcon flagIcon(const char *code)
 {
@@ -74,6 +74,10 @@ TFormRadio::TFormRadio(Radio &radio, const resources::ResourceStore &store, QWid
     plus->setObjectName(QStringLiteral("ButtonPlus"));
     for (TKyxCardsButton *b : {minus, plus}) {
         b->setFixedSize(32, 26);
+        // A single sign is read by its size and its colour: large, bold and light
+        // on the small dark face.
+        b->setFont(widgets::scaledFont(font(), 1.6, true));
+        b->setFontColor(Qt::white);
     }
     connect(minus, &QAbstractButton::clicked, this, [this] { m_radio.stepVolume(-1); });
     connect(plus, &QAbstractButton::clicked, this, [this] { m_radio.stepVolume(+1); });

@@ -93,6 +93,12 @@ void ChatPanelWidget::place(const ChatPlacement &placement)
     QFont inputFont = m_input->font();
     inputFont.setPixelSize(std::max(1, S(FontHeight)));
     m_input->setFont(inputFont);
+    // The sign grows with its button and stays light on the dark face.
+    QFont sign = m_send->font();
+    sign.setPixelSize(std::max(1, S(FontHeight + 6)));
+    sign.setBold(true);
+    m_send->setFont(sign);
+    m_send->setFontColor(Qt::white);
     update();
 }
 

@@ -11,12 +11,14 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace moravel::online {
 
@@ -34,6 +36,28 @@ enum Row {
 
 constexpr int SlotHeight = 50;
 constexpr int TimerSeconds = 15;
+
+// Draws one row of a slot in `area`: a row wider than the board is drawn smaller,
+// down to two thirds, and only what is still too wide is cut with an ellipsis.
+void drawFitted(QPainter &p, const QRect &area, const QString &text)
+{
+    p.save();
+    QFont f = p.font();
+    const int natural = QFontMetrics(f).horizontalAdvance(text);
+    if (natural > area.width() && natural > 0) {
+        const double size = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+        const double fitted = std::max(size * 2 / 3, size * area.width() / natural);
+        if (f.pointSizeF() > 0) {
+            f.setPointSizeF(fitted);
+        } else {
+            f.setPixelSize(std::max(1, static_cast<int>(fitted)));
+        }
+        p.setFont(f);
+    }
+    p.drawText(area, Qt::AlignVCenter,
+               QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width()));
+    p.restore();
+}
 
 } // namespace
 
@@ -105,12 +129,11 @@ protected:
                      QPoint(x, y + (half - 16) / 2));
             x += 20;
             p.setFont(plain);
-            p.drawText(QRect(x, y, w - x - 4, half), Qt::AlignVCenter,
+            drawFitted(p, QRect(x, y, w - x - 4, half),
                        chatShownText(line.City) + QStringLiteral(" : ") + chatShownText(line.R09) +
                            u' ' + line.R08 + QStringLiteral(" : ") + chatShownText(line.Nick));
             p.setPen(Qt::black);
-            p.drawText(QRect(40, y + half, w - 44, half), Qt::AlignVCenter,
-                       chatShownText(line.R10));
+            drawFitted(p, QRect(40, y + half, w - 44, half), chatShownText(line.R10));
         }
     }
 
@@ -127,6 +150,7 @@ TFormChat::TFormChat(WebServices &web, PassportHolder &passport, ChatState &stat
     setObjectName(QStringLiteral("FormChat"));
     setWindowTitle(texts::displayText(ChatCaption));
     m_view = new ChatBoardView(m_board, m_state, this);
+    m_view->setObjectName(QStringLiteral("Board"));
     m_input = new QLineEdit(this);
     m_input->setObjectName(QStringLiteral("ChatInput"));
     m_input->setMaxLength(ChatInputLimit);
@@ -187,6 +211,12 @@ TFormChat::TFormChat(WebServices &web, PassportHolder &passport, ChatState &stat
     layout->addLayout(line);
     layout->addLayout(boxes);
     layout->addLayout(bottom);
+    // Tab goes through the rows from top to bottom, as they are seen.
+    QWidget *const order[] = {m_input,   m_send,         m_bottom, m_openOnNew,
+                              m_refresh, passportButton, close};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 
     m_timer = new QTimer(this);
     m_timer->setInterval(TimerSeconds * 1000);

@@ -323,6 +323,9 @@ TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QSt
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
+    // Tab runs down the categories and along the bottom row, left to right.
+    setTabOrder(m_refresh, passportButton);
+    setTabOrder(passportButton, ok);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(RefreshSeconds * 1000);
@@ -466,6 +469,9 @@ void TFormServerRead::readCategory()
     });
     const QString nick = category == 2 ? m_accountNick : m_passport.passport.name;
     const QString city = category == 2 ? m_accountCity : m_passport.passport.city;
+    if (nick.isEmpty()) {
+        return; // no account signed in: no own lines to look for, and no "No Connect"
+    }
     m_web.wtMine(id, chatWireText(nick), chatWireText(city),
                  [current](const Parsed<RecordList> &mine) {
                      TFormServerRead *const viewer = current();

@@ -201,6 +201,8 @@ bool GameWindow::start()
         folder.file(QLatin1String(records::SettingsFileName)));
     m_settings = m_settingsFile->read().settings;
     texts::setLanguage(m_settings.language);
+    // The pop-up was built in the language of before the settings.
+    retranslatePopup();
     m_sound.setSoundOn(m_settings.soundOn);
 
     m_computerClub = std::make_unique<records::ClubFile>(
@@ -497,8 +499,10 @@ void GameWindow::addInfoItems()
             open();
         });
     };
-    add("MOtherGames",
-        [this] { info::otherGames(m_form.get(), info::familyGames(m_options.folder.path())); });
+    add("MOtherGames", [this] {
+        const QString own = m_options.folder.path();
+        info::otherGames(m_form.get(), QFileInfo(own).absolutePath(), info::familyGames(own));
+    });
     add("MSupport", [this] {
         info::support(m_form.get(), info::supportDetails(m_options.folder.path()),
                       [this] { openHelp(0); });
@@ -508,6 +512,19 @@ void GameWindow::addInfoItems()
             m_web ? m_web->addresses().news : online::ServiceAddresses::defaults().news;
         info::links(m_form.get(), info::gameLinks(news), m_linkOpener);
     });
+    retranslateInfoItems();
+}
+
+void GameWindow::retranslatePopup()
+{
+    for (const auto &[name, row] :
+         {std::pair{"GenCount", 25}, std::pair{"Quit", 21}, std::pair{"ChangeName", 26},
+          std::pair{"MSpeed", 298}, std::pair{"Help", 27}, std::pair{"About", 29},
+          std::pair{"MRadio", 1016}, std::pair{"MChat", 178}}) {
+        if (QAction *a = popupAction(QLatin1String(name))) {
+            a->setText(texts::displayText(row));
+        }
+    }
     retranslateInfoItems();
 }
 
@@ -1032,15 +1049,7 @@ void GameWindow::onOptionsChange(const records::Settings &now, dialogs::OptionsC
     case Change::Language:
         texts::setLanguage(now.language);
         m_menu->retranslate();
-        for (const auto &[name, row] :
-             {std::pair{"GenCount", 25}, std::pair{"Quit", 21}, std::pair{"ChangeName", 26},
-              std::pair{"MSpeed", 298}, std::pair{"Help", 27}, std::pair{"About", 29},
-              std::pair{"MRadio", 1016}, std::pair{"MChat", 178}}) {
-            if (QAction *a = popupAction(QLatin1String(name))) {
-                a->setText(texts::displayText(row));
-            }
-        }
-        retranslateInfoItems();
+        retranslatePopup();
         redrawRows();
         break;
     case Change::WindowSize:

@@ -183,6 +183,7 @@ private:
     void buildPopup();
     // Other games, support and links: after the items the menu always had.
     void addInfoItems();
+    void retranslatePopup();
     void retranslateInfoItems();
     void updatePopup();
     void applySettingsToWindow();

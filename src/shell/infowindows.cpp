@@ -188,11 +188,15 @@ void about(QWidget *parent, const LinkOpener &open)
     dialog->exec();
 }
 
-void otherGames(QWidget *parent, const QStringList &games)
+void otherGames(QWidget *parent, const QString &sharedFolder, const QStringList &games)
 {
     QDialog *dialog = window(parent, QStringLiteral("FormOtherGames"), word(InfoText::OtherGames));
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(paragraph(word(InfoText::OtherGamesIntro), dialog));
+    // The intro speaks of "this folder": which one it is.
+    auto *folder = paragraph(QDir::toNativeSeparators(sharedFolder), dialog);
+    folder->setObjectName(QStringLiteral("Folder"));
+    layout->addWidget(folder);
     auto *list = paragraph(games.isEmpty() ? word(InfoText::NoOtherGames)
                                            : QStringLiteral("\u2022 ") +
                                                  games.join(QStringLiteral("\n\u2022 ")),

@@ -35,7 +35,8 @@ QString supportDetails(const QString &programFolder);
 
 // Window names: "FormAbout", "FormOtherGames", "FormSupport", "FormLinks".
 void about(QWidget *parent, const LinkOpener &open);
-void otherGames(QWidget *parent, const QStringList &games);
+// `sharedFolder` is the folder the family shares, named under the intro.
+void otherGames(QWidget *parent, const QString &sharedFolder, const QStringList &games);
 void support(QWidget *parent, const QString &details, const std::function<void()> &openHelp);
 void links(QWidget *parent, const QList<Link> &links, const LinkOpener &open);
 

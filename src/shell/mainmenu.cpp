@@ -355,7 +355,20 @@ QList<QRect> MainMenu::headerTitleRects() const
 
 void MainMenu::setAccountPicture(const QPixmap &picture)
 {
-    m_account->setIcon(QIcon(picture));
+    m_accountPicture = picture;
+    showAccountPicture();
+}
+
+void MainMenu::showAccountPicture()
+{
+    // An icon never enlarges its pixmap: the photo is scaled to the box itself,
+    // or it would stay at its own size on a large window.
+    const QSize box = m_account->size() - QSize(4, 4);
+    m_account->setIconSize(box);
+    if (!m_accountPicture.isNull() && !box.isEmpty()) {
+        m_account->setIcon(
+            QIcon(m_accountPicture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
 }
 
 void MainMenu::layoutFor(const Scale &scale, QSize client)
@@ -394,7 +407,7 @@ void MainMenu::layoutFor(const Scale &scale, QSize client)
     }
     // Beside the club frame, the photo's 4:5 shape.
     m_account->setGeometry(x(620), y(300), x(80), y(100));
-    m_account->setIconSize(m_account->size() - QSize(4, 4));
+    showAccountPicture();
     // Opposite the account's photo, under the top ten and history buttons.
     m_tournament->setGeometry(x(40), y(300), x(100), y(100));
     m_tournament->setIconSize(QSize(x(64), y(64)));
@@ -606,14 +619,15 @@ void MainMenu::placeSirens()
         m_sirens[ChatSiren]->setGeometry(chatRect.right() - siren / 2, chatRect.top() - siren / 2,
                                          siren, siren + siren / 3);
     } else {
-        // Small windows: beside the menu buttons on the left.
+        // Small windows: on the left under the tournament's trophy, level with
+        // the statistics picture on the right.
         m_shelf->hide();
-        newsRect = QRect(x(40), y(300), icon, icon);
-        chatRect = QRect(x(40) + icon + scale.S(6), y(300), icon, icon);
-        m_sirens[NewsSiren]->setGeometry(newsRect.left(), newsRect.bottom() + scale.S(2), siren,
-                                         siren + siren / 3);
-        m_sirens[ChatSiren]->setGeometry(chatRect.left(), chatRect.bottom() + scale.S(2), siren,
-                                         siren + siren / 3);
+        newsRect = QRect(x(40), y(410), icon, icon);
+        chatRect = QRect(x(40) + icon + scale.S(6), y(410), icon, icon);
+        m_sirens[NewsSiren]->setGeometry(newsRect.center().x() - siren / 2,
+                                         newsRect.bottom() + scale.S(2), siren, siren + siren / 3);
+        m_sirens[ChatSiren]->setGeometry(chatRect.center().x() - siren / 2,
+                                         chatRect.bottom() + scale.S(2), siren, siren + siren / 3);
     }
     news->setGeometry(newsRect);
     chat->setGeometry(chatRect);

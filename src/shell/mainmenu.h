@@ -117,6 +117,7 @@ private:
     void placeHeaderColumns();
     void placeSirens();
     void showSirenFrames();
+    void showAccountPicture();
 
     Scale m_scale;
     QPixmap m_background;
@@ -130,6 +131,7 @@ private:
     std::array<QAbstractButton *, 5> m_rows{};
     std::array<bool, 5> m_empty{true, true, true, true, true};
     QAbstractButton *m_account = nullptr;
+    QPixmap m_accountPicture;
 
     resources::ResourceStore m_store;
     std::function<QDateTime()> m_now;

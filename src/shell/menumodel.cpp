@@ -39,6 +39,9 @@ PopupItems popupItems(DisplayState state, bool clubPlayer)
     items.genCount = match;
     items.quit = match;
     items.changeName = match && clubPlayer;
+    // Both open their windows from the menu and from the table once the intro is over.
+    items.radio = state != DisplayState::Intro;
+    items.chat = state != DisplayState::Intro;
     return items;
 }
 

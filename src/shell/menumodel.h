@@ -32,8 +32,8 @@ struct PopupItems {
     bool speed = true;
     bool help = true;
     bool about = true;
-    bool radio = false; // not offered yet
-    bool chat = false;  // not offered yet
+    bool radio = false;
+    bool chat = false;
     bool operator==(const PopupItems &) const = default;
 };
 // `clubPlayer`: the match is against the computer and its player has a club

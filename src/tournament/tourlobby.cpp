@@ -114,7 +114,8 @@ void TFTour4::build()
             button->setObjectName(QStringLiteral("Seat%1_%2").arg(t).arg(s));
             button->setFixedSize(150, 28);
             button->setFont(widgets::scaledFont(font(), 0.9, true));
-            button->setGrayDis(true);
+            // No silver captions: a closed seat is told by its lightened face, and
+            // the nicks at a table stay readable on it.
             button->setToolTip(rulesTip());
             button->setToolTipDuration(5000);
             connect(button, &QPushButton::clicked, this, [this, t, s] { clickSeat(t, s); });

@@ -82,9 +82,13 @@ int OwnStanding::value(TopMeasure measure) const
 void paintTourTopTen(QPainter &painter, const QRect &panel, const TourTopTen &topTen)
 {
     painter.save();
-    painter.translate(panel.topLeft());
-    painter.scale(panel.width() / double(TopTenPanel.width()),
-                  panel.height() / double(TopTenPanel.height()));
+    // One scale for both directions, centred: a wide or tall rectangle keeps the
+    // letters in shape.
+    const double scale = std::min(panel.width() / double(TopTenPanel.width()),
+                                  panel.height() / double(TopTenPanel.height()));
+    painter.translate(panel.left() + (panel.width() - TopTenPanel.width() * scale) / 2,
+                      panel.top() + (panel.height() - TopTenPanel.height() * scale) / 2);
+    painter.scale(scale, scale);
     const QRect area(QPoint(0, 0), TopTenPanel);
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing);

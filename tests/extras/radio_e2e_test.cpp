@@ -6,6 +6,7 @@
 #include "extras/radiocorner.h"
 #include "extras/radiowindow.h"
 #include "records/fileio.h"
+#include "resources/store.h"
 #include "server/harness.h"
 #include "support/soundserver.h"
 #include "table/xvfbenvironment.h"
@@ -263,6 +264,37 @@ TEST_F(RadioStreamTest, WithoutTheListOrThePackTheRadioIsNotAvailable)
     EXPECT_EQ(Radio::missingMessage(), QStringLiteral("Can`t find KyxRadio.rad + KyxRadio02.dll"));
 }
 
+// A 1216x800 main window with its menu and the radio corner in it.
+struct CornerWindow {
+    explicit CornerWindow(const RadioCorner::Setup &setup)
+        : menu(sizedMenu(window)), corner(setup, &window, menu)
+    {}
+
+    // Starts the corner, lays it out at scale 1.6 and shows the window; the player's buttons wait
+    // for the end of the intro.
+    void show(bool introEnded)
+    {
+        corner.start();
+        corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
+        if (introEnded) {
+            corner.endIntro();
+        }
+        window.show();
+    }
+
+    static QWidget *sizedMenu(QWidget &window)
+    {
+        window.resize(1216, 800);
+        auto *menu = new QWidget(&window);
+        menu->resize(window.size());
+        return menu;
+    }
+
+    QWidget window;
+    QWidget *menu;
+    RadioCorner corner;
+};
+
 // moravel-server over a packs folder of its own: five short tracks and their page.
 class MusicServerTest : public ::testing::Test {
 protected:
@@ -305,6 +337,25 @@ protected:
     {
         QSignalSpy ready(&player, &MusicPlayer::ready);
         player.start(m_url);
+        return waitFor([&] { return ready.count() > 0; });
+    }
+
+    // The corner's music player reads this server's page, the radio list comes from the disk.
+    RadioCorner::Setup musicSetup() const
+    {
+        RadioCorner::Setup setup;
+        setup.programFolder = m_dir.filePath(QStringLiteral("prog"));
+        setup.parentFolder = m_dir.path();
+        setup.server = m_url;
+        setup.listFromDisk = true;
+        return setup;
+    }
+
+    // The corner shown after the intro, once its player has read the page.
+    bool shownWithPlayerReady(CornerWindow &screen)
+    {
+        QSignalSpy ready(&screen.corner.player(), &MusicPlayer::ready);
+        screen.show(true);
         return waitFor([&] { return ready.count() > 0; });
     }
 
@@ -437,10 +488,6 @@ TEST_F(MusicServerTest, PlaysPausesGoesOnAtTheEndOfATrackAndSetsTheVolume)
 
 TEST_F(MusicServerTest, FourTracksKeepThePlayerHiddenFiveShowIt)
 {
-    QWidget window;
-    window.resize(1216, 800);
-    QWidget *menu = new QWidget(&window);
-    menu->resize(window.size());
     for (const int lines : {4, 5}) {
         SCOPED_TRACE(lines);
         QList<QByteArray> page = m_page.split('\n');
@@ -449,49 +496,39 @@ TEST_F(MusicServerTest, FourTracksKeepThePlayerHiddenFiveShowIt)
             shortened += page[i] + '\n';
         }
         writePage(shortened);
-        RadioCorner::Setup setup;
-        setup.programFolder = m_dir.filePath(QStringLiteral("prog"));
-        setup.parentFolder = m_dir.path();
-        setup.server = m_url;
-        setup.listFromDisk = true;
-        RadioCorner corner(setup, &window, menu);
-        QSignalSpy ready(&corner.player(), &MusicPlayer::ready);
-        corner.start();
-        corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
-        corner.endIntro();
-        window.show();
-        ASSERT_TRUE(waitFor([&] { return ready.count() > 0; }));
+        CornerWindow screen(musicSetup());
+        ASSERT_TRUE(shownWithPlayerReady(screen));
+        const RadioCorner &corner = screen.corner;
         for (int k = 1; k <= 3; ++k) {
             EXPECT_EQ(corner.playerButton(k)->isVisible(), lines == 5) << k;
         }
         // Below scale 1.5 the buttons go.
-        corner.layout(QRect(), 1.4, window.size());
+        screen.corner.layout(QRect(), 1.4, screen.window.size());
         EXPECT_FALSE(corner.playerButton(1)->isVisible());
     }
 }
 
 TEST_F(MusicServerTest, TheRoundButtonsPlayAndSetTheVolume)
 {
-    QWidget window;
-    window.resize(1216, 800);
-    QWidget *menu = new QWidget(&window);
-    menu->resize(window.size());
-    RadioCorner::Setup setup;
-    setup.programFolder = m_dir.filePath(QStringLiteral("prog"));
-    setup.parentFolder = m_dir.path();
-    setup.server = m_url;
-    setup.listFromDisk = true;
-    RadioCorner corner(setup, &window, menu);
-    QSignalSpy ready(&corner.player(), &MusicPlayer::ready);
-    corner.start();
-    corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
-    corner.endIntro();
-    window.show();
-    ASSERT_TRUE(waitFor([&] { return ready.count() > 0; }));
+    CornerWindow screen(musicSetup());
+    ASSERT_TRUE(shownWithPlayerReady(screen));
+    RadioCorner &corner = screen.corner;
     PlayerButton *play = corner.playerButton(1);
     ASSERT_TRUE(play->isVisible());
     EXPECT_EQ(play->geometry(), QRect(10, 730, 61, 61));
     EXPECT_EQ(corner.playerButton(3)->geometry(), QRect(140, 730, 61, 61));
+    // The volume's yellow number stands on the plate, not over the white speaker.
+    const QImage volume = corner.playerButton(3)->grab().toImage();
+    int yellow = 0, white = 0;
+    for (int y = 23; y < 39; ++y) {
+        for (int x = 0; x < volume.width() - 1; ++x) { // the picture is one pixel narrower
+            const QColor c = volume.pixelColor(x, y);
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 100;
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_LT(white, 5) << "white in the number's band";
 
     QTest::mouseClick(play, Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_TRUE(corner.player().playing());
@@ -521,19 +558,14 @@ TEST_F(MusicServerTest, TheRoundButtonsPlayAndSetTheVolume)
 // The radio window and the radio symbol over the loopback stream.
 TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
 {
-    QWidget window;
-    window.resize(1216, 800);
-    QWidget *menu = new QWidget(&window);
-    menu->resize(window.size());
     RadioCorner::Setup setup;
     setup.programFolder = m_program;
     setup.parentFolder = m_dir.path();
     setup.listFromDisk = true;
     setup.packPresent = true;
-    RadioCorner corner(setup, &window, menu);
-    corner.start();
-    corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
-    window.show();
+    CornerWindow screen(setup);
+    screen.show(false);
+    RadioCorner &corner = screen.corner;
     ASSERT_TRUE(corner.radio().available());
     EXPECT_EQ(corner.symbol()->geometry(), QRect(226, 669, 220, 125));
 
@@ -545,6 +577,39 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     EXPECT_EQ(countries->count(), RadioCountryCount);
     EXPECT_EQ(countries->currentText(), QStringLiteral("Russian Federation"));
     EXPECT_EQ(stations->count(), 0) << "no Russian station in this list";
+    // The station's logo, drawn 15 pixels into its frame, stays inside it, and the
+    // window shows the whole frame.
+    const resources::ResourceStore store;
+    const QSize frame =
+        store.picture(QStringLiteral("RRADIO_RAMKA"), resources::Pack::Radio02).image.size();
+    for (const char *name : {"RRADIO_LOGO_AVTORADIO", "RRADIO_LOGO_RADIOUN"}) {
+        const QSize logo =
+            store.picture(QLatin1String(name), resources::Pack::Radio02).image.size();
+        EXPECT_TRUE(logo.width() + 30 <= frame.width() && logo.height() + 30 <= frame.height())
+            << name << " " << logo.width() << "x" << logo.height() << " in a frame of "
+            << frame.width() << "x" << frame.height();
+    }
+    const QSize shown = form->findChild<QLabel *>(QStringLiteral("ImageLogo"))->size();
+    EXPECT_TRUE(shown.width() >= frame.width() && shown.height() >= frame.height());
+    // On the menu the set stands on its shelf: its lowest drawn row, at (37, 6) of
+    // the symbol, meets the shelf's highest, at (0, 71).
+    const auto drawnRows = [](const QImage &image) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return std::pair{first, last};
+    };
+    const int setBottom = 6 + drawnRows(store.picture(QStringLiteral("GRadioA")).image).second;
+    const int shelfTop = 71 + drawnRows(store.picture(QStringLiteral("GPolkaNw")).image).first;
+    EXPECT_LE(std::abs(setBottom - shelfTop), 3)
+        << "the set ends at " << setBottom << ", the shelf begins at " << shelfTop;
 
     // USA: the station is not among them, so the first one is chosen.
     countries->setCurrentIndex(12);
@@ -559,6 +624,21 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     auto *plus = form->findChild<QAbstractButton *>(QStringLiteral("ButtonPlus"));
     auto *minus = form->findChild<QAbstractButton *>(QStringLiteral("ButtonMinus"));
     ASSERT_TRUE(plus && minus);
+    // The signs stand out from their small faces.
+    for (QAbstractButton *sign : {plus, minus}) {
+        const QString text = sign->text();
+        const QImage with = sign->grab().toImage();
+        sign->setText(QString());
+        const QImage without = sign->grab().toImage();
+        sign->setText(text);
+        int strong = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                strong += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 60;
+            }
+        }
+        EXPECT_GE(strong, 12) << text.toStdString() << ": " << strong << " pixels";
+    }
     QTest::mouseClick(plus, Qt::LeftButton);
     EXPECT_EQ(corner.radio().state().volume, 40);
     QTest::mouseClick(minus, Qt::LeftButton);

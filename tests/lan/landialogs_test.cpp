@@ -603,6 +603,24 @@ int colouredPixels(const QImage &image, const QRect &band, QRgb colour)
     return n;
 }
 
+// Pixels of the button that its caption changes clearly: few when the caption is
+// small or hardly differs from the face under it.
+int captionPixels(QAbstractButton *button)
+{
+    const QString text = button->text();
+    const QImage with = button->grab().toImage();
+    button->setText(QString());
+    const QImage without = button->grab().toImage();
+    button->setText(text);
+    int n = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            n += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 60;
+        }
+    }
+    return n;
+}
+
 class ChatFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -683,6 +701,11 @@ TEST_F(ChatFixture, SendsAndShowsLinesInTheSendersColours)
     EXPECT_GT(colouredPixels(image, band(2), navy), 5);
     EXPECT_EQ(colouredPixels(image, band(2), maroon), 0);
     EXPECT_GT(colouredPixels(image, band(3), maroon), 5);
+    // The send sign can be seen on its button, the larger one at the larger scale.
+    const int large = captionPixels(hostPanel->sendButton());
+    const int small = captionPixels(joinerPanel.sendButton());
+    EXPECT_GE(small, 12);
+    EXPECT_GT(large, small);
     saveShot(window, QStringLiteral("lan-chat"));
     saveShot(joinerPanel, QStringLiteral("lan-chat-joiner"));
 }

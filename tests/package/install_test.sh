@@ -103,28 +103,57 @@ stop_xvfb
 
 # The server with the installed configuration serves the installed packs; as root it runs
 # as nobody, like the other server tests.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 mkdir -p "$tmp/data"
 runner=()
 if [[ $(id -u) -eq 0 ]]; then
     chown nobody "$tmp/data"
     runner=(runuser -u nobody --)
 fi
-(cd "$tmp" && exec "${runner[@]}" env -i PATH=/usr/bin:/bin HOME="$tmp/data" "$prefix/bin/moravel-server" \
-    --config "$prefix/etc/moravel-server/server.conf" --listen "127.0.0.1:$port" --data "$tmp/data" \
-    --quiet) >"$tmp/server.log" 2>&1 &
-server_pid=$!
-python3 - "$port" "$prefix/share/moravel/KyxRadio02.rcc" <<'PY' || fail "the server did not serve the installed pack: $(cat "$tmp/server.log")"
-import sys, time, urllib.request
-port, pack = sys.argv[1], sys.argv[2]
+start_server() { # extra server options...
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    (cd "$tmp" && exec "${runner[@]}" env -i PATH=/usr/bin:/bin HOME="$tmp/data" "$prefix/bin/moravel-server" \
+        "$@" --listen "127.0.0.1:$port" --data "$tmp/data" --quiet) >"$tmp/server.log" 2>&1 &
+    server_pid=$!
+}
+stop_server() {
+    kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    server_pid=""
+}
+# Prints the HTTP status of a pack download once the server answers, and checks the body
+# against the file given (if any).
+fetch_pack() { # name [expected file]
+    python3 - "$port" "$@" <<'PY'
+import sys, time, urllib.error, urllib.request
+port, name = sys.argv[1], sys.argv[2]
 for _ in range(200):
     try:
-        body = urllib.request.urlopen(f"http://127.0.0.1:{port}/downloads/progr/cards/KyxRadio02.rcc", timeout=5).read()
-        sys.exit(0 if body == open(pack, "rb").read() else 1)
+        body = urllib.request.urlopen(f"http://127.0.0.1:{port}/downloads/progr/cards/{name}", timeout=5).read()
+        same = len(sys.argv) < 4 or body == open(sys.argv[3], "rb").read()
+        print(200 if same else "different")
+        sys.exit(0)
+    except urllib.error.HTTPError as e:
+        print(e.code)
+        sys.exit(0)
     except OSError:
         time.sleep(0.05)
-sys.exit(1)
+print("no answer")
 PY
+}
+start_server --config "$prefix/etc/moravel-server/server.conf"
+status=$(fetch_pack KyxRadio02.rcc "$prefix/share/moravel/KyxRadio02.rcc")
+[[ $status == 200 ]] || fail "the server did not serve the installed pack ($status): $(cat "$tmp/server.log")"
+stop_server
+
+# With no folder configured, the installed server serves the packs beside it; one missing
+# there is missing, never taken from the build tree.
+start_server
+status=$(fetch_pack KyxRadio02.rcc "$prefix/share/moravel/KyxRadio02.rcc")
+[[ $status == 200 ]] || fail "without a packs folder the server did not serve its own pack ($status)"
+mv "$prefix/share/moravel/KyxRadio02.rcc" "$tmp/"
+status=$(fetch_pack KyxRadio02.rcc)
+[[ $status == 404 ]] || fail "a pack missing from the prefix was still served ($status)"
+mv "$tmp/KyxRadio02.rcc" "$prefix/share/moravel/"
+stop_server
 
 if ((failures)); then
     echo "$failures failure(s)"

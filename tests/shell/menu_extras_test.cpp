@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
+#include "extras/infotexts.h"
 #include "records/clubrecord.h"
+#include "records/settings.h"
 #include "shell/gamewindow.h"
 #include "shell/menudriver.h"
 #include "table/layout.h"
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <cstdio>
 
 namespace moravel::table {
@@ -302,6 +305,99 @@ TEST_F(MenuExtrasTest, HeaderTitlesStandOverTheirColumnsAtEveryWindowSize)
     saved(menu, QStringLiteral("moravel-menu-header.png"));
 }
 
+TEST_F(MenuExtrasTest, MenuControlsKeepApartAndInsideTheWindowAtEverySize)
+{
+    // Pictures meant to sit on top of one another: the shelf under its icons and
+    // sirens, each siren on its icon.
+    const auto meantToOverlap = [](const QString &a, const QString &b) {
+        const QStringList onShelf{QStringLiteral("ImageNews"), QStringLiteral("ImageChat"),
+                                  QStringLiteral("SirenNews"), QStringLiteral("SirenChat")};
+        const auto pair = [&](const QString &x, const QString &y) {
+            return (a == x && b == y) || (a == y && b == x);
+        };
+        return (a == QLatin1String("Shelf") && onShelf.contains(b)) ||
+               (b == QLatin1String("Shelf") && onShelf.contains(a)) ||
+               pair(QStringLiteral("SirenNews"), QStringLiteral("ImageNews")) ||
+               pair(QStringLiteral("SirenChat"), QStringLiteral("ImageChat"));
+    };
+    for (int mode : {1, 3, 4, 5, 2}) {
+        records::Settings settings;
+        settings.windowSize = mode;
+        QDir().mkpath(m_folder);
+        ASSERT_EQ(records::SettingsFile(QDir(m_folder).filePath(QStringLiteral("Morv.ini")))
+                      .write(settings),
+                  records::SettingsFile::WriteResult::Written);
+        auto game = open();
+        MainMenu &menu = game->menu();
+        if (mode != 2) {
+            const table::Size client = table::fixedClientSize(mode);
+            ASSERT_EQ(menu.size(), QSize(client.width, client.height)) << "window size " << mode;
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu.width() > 1520; }, 5000))
+                << "full screen: " << menu.width();
+        }
+        // Raised sirens are shown at every size.
+        menu.setSirenFlag(MainMenu::NewsSiren, true);
+        menu.setSirenFlag(MainMenu::ChatSiren, true);
+        QList<QWidget *> shown;
+        for (QWidget *w : menu.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible() && !w->objectName().isEmpty()) {
+                shown << w;
+            }
+        }
+        ASSERT_GT(shown.size(), 15) << "window size " << mode;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QString a = shown[i]->objectName();
+            EXPECT_TRUE(menu.rect().contains(shown[i]->geometry()))
+                << "window size " << mode << ": " << a.toStdString() << " leaves the window";
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                const QString b = shown[j]->objectName();
+                EXPECT_TRUE(!shown[i]->geometry().intersects(shown[j]->geometry()) ||
+                            meantToOverlap(a, b))
+                    << "window size " << mode << ": " << a.toStdString() << " covers "
+                    << b.toStdString();
+            }
+        }
+        // The account's picture fills its box on a large window too.
+        auto *account = qobject_cast<QToolButton *>(menu.accountImage());
+        ASSERT_NE(account, nullptr);
+        const QSize drawn = account->icon().pixmap(account->iconSize()).size();
+        EXPECT_GE(std::max(drawn.width() * 100 / account->iconSize().width(),
+                           drawn.height() * 100 / account->iconSize().height()),
+                  95)
+            << "window size " << mode << ": the picture is " << drawn.width() << "x"
+            << drawn.height() << " in a box of " << account->iconSize().width() << "x"
+            << account->iconSize().height();
+        if (mode == 1) {
+            saved(game->window(), QStringLiteral("moravel-menu-mode1.png"));
+        }
+        game->window().close();
+    }
+}
+
+TEST_F(MenuExtrasTest, ThePopupSpeaksTheLanguageOfTheSettingsFromTheStart)
+{
+    records::Settings settings;
+    settings.language = texts::German;
+    QDir().mkpath(m_folder);
+    ASSERT_EQ(
+        records::SettingsFile(QDir(m_folder).filePath(QStringLiteral("Morv.ini"))).write(settings),
+        records::SettingsFile::WriteResult::Written);
+    auto game = open();
+    for (const auto &[name, row] :
+         {std::pair{"GenCount", 25}, std::pair{"Quit", 21}, std::pair{"MSpeed", 298},
+          std::pair{"Help", 27}, std::pair{"About", 29}}) {
+        QAction *item = game->popupAction(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->text(), texts::displayForm(texts::textIn(row, texts::German))) << name;
+        EXPECT_NE(item->text(), texts::displayForm(texts::textIn(row, texts::English))) << name;
+    }
+    QAction *links = game->popupAction(QStringLiteral("MLinks"));
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->text(),
+              QString::fromUtf8(extras::infoText(extras::InfoText::Links, texts::German).data()));
+}
+
 TEST_F(MenuExtrasTest, InformationWindowsOpenFromThePopup)
 {
     auto game = open();
@@ -352,14 +448,16 @@ TEST_F(MenuExtrasTest, InformationWindowsOpenFromThePopup)
 
     // Other games: the folders beside the program folder.
     QDir(m_dir.path()).mkpath(QStringLiteral("Solitaire"));
-    QString games;
+    QString games, shared;
     testing::whenModal(QStringLiteral("FormOtherGames"), [&](QWidget *dialog) {
         games = dialog->findChild<QLabel *>(QStringLiteral("Games"))->text();
+        shared = dialog->findChild<QLabel *>(QStringLiteral("Folder"))->text();
         dialog->close();
     });
     game->popupAction(QStringLiteral("MOtherGames"))->trigger();
     EXPECT_TRUE(games.contains(QStringLiteral("Solitaire"))) << games.toStdString();
     EXPECT_FALSE(games.contains(QStringLiteral("Moravel")));
+    EXPECT_EQ(shared, QDir::toNativeSeparators(m_dir.path())) << "the folder the games share";
 
     QString details;
     testing::whenModal(QStringLiteral("FormSupport"), [&](QWidget *dialog) {

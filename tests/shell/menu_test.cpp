@@ -87,13 +87,13 @@ TEST(PopupItems, EnabledByDisplayState)
     struct Case {
         DisplayState state;
         bool clubPlayer;
-        bool genCount, quit, changeName;
+        bool genCount, quit, changeName, radioAndChat;
     };
     const Case cases[] = {
-        {DisplayState::Intro, true, false, false, false},
-        {DisplayState::Menu, true, false, false, false},
-        {DisplayState::Table, true, true, true, true},
-        {DisplayState::Table, false, true, true, false},
+        {DisplayState::Intro, true, false, false, false, false},
+        {DisplayState::Menu, true, false, false, false, true},
+        {DisplayState::Table, true, true, true, true, true},
+        {DisplayState::Table, false, true, true, false, true},
     };
     for (const Case &c : cases) {
         const PopupItems items = popupItems(c.state, c.clubPlayer);
@@ -101,7 +101,8 @@ TEST(PopupItems, EnabledByDisplayState)
         EXPECT_EQ(items.quit, c.quit);
         EXPECT_EQ(items.changeName, c.changeName);
         EXPECT_TRUE(items.speed && items.help && items.about);
-        EXPECT_FALSE(items.radio || items.chat);
+        EXPECT_EQ(items.radio, c.radioAndChat);
+        EXPECT_EQ(items.chat, c.radioAndChat);
     }
 }
 

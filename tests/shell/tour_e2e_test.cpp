@@ -197,6 +197,24 @@ protected:
     QStringList messages;
 };
 
+// Pixels of the button that its caption changes by more than a third of the grey
+// scale: few when the caption hardly differs from the face under it.
+int captionContrast(QAbstractButton *button)
+{
+    const QString text = button->text();
+    const QImage with = button->grab().toImage();
+    button->setText(QString());
+    const QImage without = button->grab().toImage();
+    button->setText(text);
+    int strong = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            strong += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 85;
+        }
+    }
+    return strong;
+}
+
 TEST_F(TourWindow, TheIconAsksForASignInFirst)
 {
     ASSERT_TRUE(online::UserFile(online::userFilePath(records::ProgramFolder(folder))).remove());
@@ -266,6 +284,12 @@ TEST_F(TourWindow, LobbyTakesASeatFollowsTheServiceOnItsTimerAndGivesTheSeatUp)
         << "the service shows its own booked score, not the one a seat request claims";
     EXPECT_FALSE(lobby->seatButton(3, 2)->isEnabled());
     EXPECT_EQ(caption(lobby, 3, 3), Take);
+    // Closed seats, another player's and a free one, are still readable: their
+    // captions stand out from the face they are drawn on.
+    for (const auto &[t, s] : {std::pair{3, 2}, std::pair{5, 3}}) {
+        EXPECT_GT(captionContrast(lobby->seatButton(t, s)), 20)
+            << "table " << t << " seat " << s << ": " << caption(lobby, t, s).toStdString();
+    }
 
     // Giving up seat 1 clears the seats after it, closes the link and frees the lobby.
     QTest::mouseClick(lobby->seatButton(3, 1), Qt::LeftButton);

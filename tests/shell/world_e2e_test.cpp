@@ -3,8 +3,10 @@
 #include "online/addresscipher.h"
 #include "online/chatwindow.h"
 #include "online/playrules.h"
+#include "online/ratedgames.h"
 #include "online/serviceaddresses.h"
 #include "online/tfacc1.h"
+#include "online/webaccountservice.h"
 #include "online/webservices.h"
 #include "online/worldwindows.h"
 #include "records/programfolder.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -67,6 +71,21 @@ void screenshot(QWidget &widget, const QString &name)
     std::printf("screenshot: %s\n", qPrintable(path));
 }
 
+// The names of `window`'s controls that Tab visits, in its order, from `first`.
+QStringList tabOrder(QWidget *window, QWidget *first)
+{
+    QStringList names;
+    QWidget *w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && !w->objectName().isEmpty() &&
+            w->window() == window) {
+            names << w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w != first && names.size() < 50);
+    return names;
+}
+
 template <typename T> T waitFor(std::function<void(std::function<void(const T &)>)> call)
 {
     std::optional<T> got;
@@ -74,6 +93,71 @@ template <typename T> T waitFor(std::function<void(std::function<void(const T &)
     EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 15000));
     return got.value_or(T{});
 }
+
+// A loopback relay in front of the server. Once told, it keeps the reply to the next rated
+// record write from the client: the server has written it, the client gets a gateway failure.
+class LossyRelay : public QObject {
+public:
+    explicit LossyRelay(quint16 target) : m_target(target)
+    {
+        connect(&m_listener, &QTcpServer::newConnection, this, &LossyRelay::relayNew);
+    }
+    bool listen() { return m_listener.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_listener.serverPort(); }
+    void loseNextWriteReply() { m_armed = true; }
+    int lost() const { return m_lost; }
+
+private:
+    void relayNew()
+    {
+        while (QTcpSocket *client = m_listener.nextPendingConnection()) {
+            auto *upstream = new QTcpSocket(client);
+            upstream->connectToHost(QHostAddress::LocalHost, m_target);
+            if (!upstream->waitForConnected(5000)) {
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
+            // The request bytes since the last reply, and whether its reply is to be lost.
+            auto request = std::make_shared<QByteArray>();
+            auto losing = std::make_shared<bool>(false);
+            connect(client, &QTcpSocket::readyRead, upstream,
+                    [this, client, upstream, request, losing] {
+                        const QByteArray bytes = client->readAll();
+                        *request += bytes;
+                        if (m_armed && request->contains(online::GameCode + QByteArray("kon="))) {
+                            m_armed = false;
+                            *losing = true;
+                        }
+                        upstream->write(bytes);
+                    });
+            connect(upstream, &QTcpSocket::readyRead, client,
+                    [this, client, upstream, request, losing] {
+                        const QByteArray bytes = upstream->readAll();
+                        request->clear();
+                        if (*losing) {
+                            // A whole reply, so the client library does not send the request
+                            // again by itself.
+                            ++m_lost;
+                            client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n"
+                                          "Connection: close\r\n\r\n");
+                            client->disconnectFromHost();
+                            upstream->abort();
+                            return;
+                        }
+                        client->write(bytes);
+                    });
+            connect(upstream, &QTcpSocket::disconnected, client,
+                    [client] { client->disconnectFromHost(); });
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        }
+    }
+
+    QTcpServer m_listener;
+    quint16 m_target;
+    bool m_armed = false;
+    int m_lost = 0;
+};
 
 class WorldEndToEnd : public ::testing::Test {
 protected:
@@ -127,6 +211,12 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     EXPECT_FALSE(chat->input()->isEnabled()) << "until the timer opens it again";
     chat->resize(700, 640);
     screenshot(*chat, QStringLiteral("moravel-chat.png"));
+    EXPECT_EQ(tabOrder(chat, chat->input()),
+              (QStringList{QStringLiteral("ChatInput"), QStringLiteral("Send"),
+                           QStringLiteral("LastAtBottom"), QStringLiteral("OpenOnNew"),
+                           QStringLiteral("Refresh"), QStringLiteral("Passport"),
+                           QStringLiteral("Close")}))
+        << "Tab follows the rows as they are seen";
 
     // Read back from the service as another client sees it.
     const online::RecordList lines = readTable(game, online::ChatGameId);
@@ -190,6 +280,45 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() > before; }, 15000));
     EXPECT_EQ(messages.last(), QStringLiteral("Unable to send a message!"));
     EXPECT_EQ(chat->input()->text(), QStringLiteral("lost"));
+    chat->reject();
+    game.window().close();
+}
+
+TEST_F(WorldEndToEnd, AMessageOfEightyWideLettersStaysWithinTheBoard)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 3});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    online::TKyxRecord wide;
+    wide.Nick = QStringLiteral("Ann");
+    wide.City = QStringLiteral("Riga");
+    wide.Country = QStringLiteral("1-001");
+    wide.Score = 1;
+    wide.R07 = QStringLiteral("W");
+    wide.R09 = QStringLiteral("10:00_01.01.2026_Moravel");
+    wide.R10 = QString(online::ChatInputLimit, u'W');
+    ASSERT_TRUE(waitFor<online::Parsed<int>>([&](auto done) {
+                    game.webServices().wtWrite(online::ChatGameId, wide, done);
+                }).ok);
+    game.openChat();
+    online::TFormChat *chat = game.chatWindow();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->board().ok; }, 15000));
+    auto *board = chat->findChild<QWidget *>(QStringLiteral("Board"));
+    ASSERT_NE(board, nullptr);
+    const QImage image = board->grab().toImage();
+    // The columns of the message's row that hold dark (text) pixels.
+    int left = image.width(), right = -1;
+    for (int y = 26; y < 50; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    EXPECT_GT(right - left, image.width() / 2) << "the message is drawn";
+    EXPECT_LT(right, image.width() - 6) << "and ends before the board's edge, not cut by it";
+    screenshot(*chat, QStringLiteral("moravel-chat-wide.png"));
     chat->reject();
     game.window().close();
 }
@@ -274,10 +403,23 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_EQ(board.mine[0].Score, 321);
     viewer->resize(800, 620);
     screenshot(*viewer, QStringLiteral("moravel-world-viewer.png"));
+    const QStringList tabs = tabOrder(viewer, viewer->categoryButton(1));
+    EXPECT_EQ(tabs.mid(7), (QStringList{QStringLiteral("Refresh"), QStringLiteral("Passport"),
+                                        QStringLiteral("Button1")}))
+        << tabs.join(u' ').toStdString();
 
     // A refresh hides the picture until the timer shows it again.
     viewer->refresh();
     EXPECT_TRUE(viewer->refreshButton()->isHidden());
+
+    // Without an account the account table has no own lines to look for: the
+    // table is shown and no "No Connect" stands under it.
+    ASSERT_FALSE(game.account().loggedIn());
+    viewer->showCategory(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->board().tableRead; }, 15000));
+    QTest::qWait(300);
+    EXPECT_TRUE(viewer->board().tableOk);
+    EXPECT_FALSE(viewer->board().mineRead);
 
     viewer->showCategory(5);
     EXPECT_EQ(viewer->board().category, 5);
@@ -475,6 +617,62 @@ TEST_F(WorldEndToEnd, ARatedMatchIsBookedAndSettledOnTheServer)
     EXPECT_EQ(game.account().game.KonL, 1);
     EXPECT_FALSE(game.menu().ratedMarkShown());
     game.window().close();
+}
+
+// The settlement reaches the server but its reply is lost: "Repeat?" finds the record
+// already settled and does not send it again, which the server would refuse.
+TEST_F(WorldEndToEnd, ASettlementWhoseReplyWasLostIsNotSentAgain)
+{
+    LossyRelay relay(server.port());
+    ASSERT_TRUE(relay.listen());
+    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
+    addresses.account =
+        online::encipherAddress(QStringLiteral("http://127.0.0.1:%1/acc").arg(relay.port()));
+    online::WebServices web(addresses);
+    online::WebAccountService accounts(web);
+
+    online::AccountSession session;
+    session.user.Nick = QStringLiteral("Rater");
+    session.user.Pw = QStringLiteral("secret1");
+    session.user.City = QStringLiteral("Riga");
+    session.user.Country1 = QStringLiteral("Latvia");
+    session.user.Country2 = QStringLiteral("1-020");
+    session.user.Sex = u'M';
+    session.user.EMail = QStringLiteral("rater@mail.lv");
+    ASSERT_EQ(waitFor<int>([&](auto done) { web.accCreate(session.user, done); }), 0);
+    session.state = online::AccountSession::State::RatedNext;
+
+    QStringList questions;
+    online::RatedGames::Hooks hooks;
+    hooks.ask = [&](const QString &question) {
+        questions << question;
+        return questions.size() == 1; // repeat once
+    };
+    online::RatedGames rated(accounts, web, session, hooks);
+    ASSERT_TRUE(waitFor<bool>([&](auto done) { rated.start(done); }));
+    const auto booked = waitFor<online::Parsed<online::TKyxGame>>(
+        [&](auto done) { web.accGameRead(session.user.Nick, session.user.Pw, done); });
+    ASSERT_TRUE(booked.ok);
+    ASSERT_EQ(booked.value.Kon, 1);
+
+    relay.loseNextWriteReply();
+    EXPECT_TRUE(waitFor<bool>([&](auto done) { rated.settle(120, 120, done); }))
+        << questions.join(u'|').toStdString();
+    EXPECT_EQ(relay.lost(), 1);
+    EXPECT_EQ(questions.size(), 1) << "one lost reply, one question";
+
+    // The server holds the one settlement, and so does the session.
+    const auto settled = waitFor<online::Parsed<online::TKyxGame>>(
+        [&](auto done) { web.accGameRead(session.user.Nick, session.user.Pw, done); });
+    ASSERT_TRUE(settled.ok);
+    EXPECT_EQ(settled.value.Kon, 1);
+    EXPECT_EQ(settled.value.KonL, 1);
+    EXPECT_EQ(settled.value.Score, 120);
+    EXPECT_NEAR(settled.value.Rating, 120.05, 1e-6);
+    EXPECT_TRUE(online::showsSettlement(settled.value, session.game));
+    EXPECT_TRUE(session.gameRead);
+    EXPECT_EQ(session.state, online::AccountSession::State::LoggedIn);
+    EXPECT_FALSE(session.ratedGameInProgress);
 }
 
 } // namespace

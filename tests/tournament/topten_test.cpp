@@ -112,6 +112,34 @@ TEST(TourTopTen, ScalesIntoAnyRectangle)
     EXPECT_EQ(redPixels(image, QRect(80, 67, 220, 68)), 0) << "lines 4 to 10 empty";
 }
 
+TEST(TourTopTen, KeepsItsShapeInAWideOrTallRectangle)
+{
+    struct Case {
+        QSize size;
+        QRect untouched; // outside the centred list
+        QRect firstLine;
+    };
+    const Case cases[] = {
+        {QSize(1260, 500), QRect(0, 0, 300, 500), QRect(380, 70, 440, 20)},
+        {QSize(630, 1000), QRect(0, 0, 630, 240), QRect(80, 320, 440, 20)},
+    };
+    for (const Case &c : cases) {
+        QImage image(c.size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintTourTopTen(p, image.rect(), {threeLines(), std::nullopt});
+        p.end();
+        int painted = 0;
+        for (int y = c.untouched.top(); y <= c.untouched.bottom(); ++y) {
+            for (int x = c.untouched.left(); x <= c.untouched.right(); ++x) {
+                painted += image.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        }
+        EXPECT_EQ(painted, 0) << c.size.width() << "x" << c.size.height();
+        EXPECT_GT(redPixels(image, c.firstLine), 0) << c.size.width() << "x" << c.size.height();
+    }
+}
+
 // A source that answers on the event loop and records what was asked.
 struct RecordingSource {
     QStringList asked;
