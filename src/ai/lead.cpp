@@ -152,16 +152,22 @@ bool isMaster(std::uint16_t held, std::uint16_t played)
     return needs != NoMaster && (played & needs) == needs;
 }
 
-std::array<Suit, 3> plainSuits(Suit trump)
+// The three suits other than the trump, in suit order (with no trump, the first three).
+const std::array<Suit, 3> &plainSuits(Suit trump)
 {
-    std::array<Suit, 3> out{};
-    std::size_t n = 0;
-    for (Suit s : AllSuits) {
-        if (s != trump && n < out.size()) {
-            out[n++] = s;
+    static constexpr auto Table = [] {
+        std::array<std::array<Suit, 3>, 5> table{};
+        for (std::size_t t = 0; t < table.size(); ++t) {
+            std::size_t n = 0;
+            for (Suit s : AllSuits) {
+                if (static_cast<std::size_t>(s) != t && n < 3) {
+                    table[t][n++] = s;
+                }
+            }
         }
-    }
-    return out;
+        return table;
+    }();
+    return Table[static_cast<std::size_t>(trump)];
 }
 
 // The card of the largest rank value among the hand's cards of the wanted suits
@@ -205,7 +211,7 @@ int ComputerLead(const MatchState &state, const HandView &hand, int seat, Random
         return SlotOfCard(Card(static_cast<Rank>(lead), trump), hand);
     }
 
-    const auto plain = plainSuits(trump);
+    const auto &plain = plainSuits(trump);
     for (Suit s : plain) {
         const int count = SuitCount(hand, s);
         if ((count == 1 || count == 2) && isMaster(hand.ranks(s), played.ranksOf(s))) {
