@@ -169,16 +169,18 @@ TEST_F(GameWindowTest, FirstStartInstallsTheClubsAndShowsTheIntroThenTheMenu)
     EXPECT_TRUE(intro->isVisible());
     EXPECT_FALSE(game->menu().isVisible());
     EXPECT_FALSE(game->popupAction(QStringLiteral("MRadio"))->isEnabled());
+    EXPECT_FALSE(game->popupAction(QStringLiteral("MChat"))->isEnabled());
 
     game->endIntro();
     EXPECT_EQ(game->displayState(), DisplayState::Menu);
     EXPECT_TRUE(game->menu().isVisible());
     EXPECT_TRUE(game->menu().animating());
-    // Greyed in the menu, as are the items that wait for their services.
-    for (const char *name : {"GenCount", "Quit", "ChangeName", "MRadio", "MChat"}) {
+    // Greyed in the menu: the items of a match. The radio and the chat open once the
+    // intro is over.
+    for (const char *name : {"GenCount", "Quit", "ChangeName"}) {
         EXPECT_FALSE(game->popupAction(QLatin1String(name))->isEnabled()) << name;
     }
-    for (const char *name : {"MSpeed", "Help", "About"}) {
+    for (const char *name : {"MSpeed", "Help", "About", "MRadio", "MChat"}) {
         EXPECT_TRUE(game->popupAction(QLatin1String(name))->isEnabled()) << name;
     }
     EXPECT_EQ(game->menu().button(QStringLiteral("Button6"))->text(), texts::displayText(0));
