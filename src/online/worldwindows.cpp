@@ -288,6 +288,10 @@ TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QSt
                                       heading(c).section(QStringLiteral(". "), 1),
                                   this);
         b->setMinimumHeight(44);
+        // The chosen category in the heading's colour, so it is seen at a glance.
+        b->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: #203080;"
+                                        " color: white; border: 1px solid #101840;"
+                                        " border-radius: 3px; }"));
         b->setObjectName(QStringLiteral("Category%1").arg(c));
         b->setToolTip(heading(c));
         b->setCheckable(true);

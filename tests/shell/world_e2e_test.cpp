@@ -334,6 +334,18 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_EQ(board.mine[0].Score, 321);
     viewer->resize(800, 620);
     screenshot(*viewer, QStringLiteral("moravel-world-viewer.png"));
+    // The chosen category stands out from the others.
+    const auto meanGrey = [](QWidget *w) {
+        const QImage image = w->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                sum += qGray(image.pixel(x, y));
+            }
+        }
+        return sum / std::max<qint64>(1, qint64(image.width()) * image.height());
+    };
+    EXPECT_GT(meanGrey(viewer->categoryButton(2)) - meanGrey(viewer->categoryButton(3)), 60);
     const QStringList tabs = tabOrder(viewer, viewer->categoryButton(1));
     EXPECT_EQ(tabs.mid(7), (QStringList{QStringLiteral("Refresh"), QStringLiteral("Passport"),
                                         QStringLiteral("Button1")}))
