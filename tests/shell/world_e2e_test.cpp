@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -432,6 +433,10 @@ TEST_F(WorldEndToEnd, StartsAreCountedOnceUniquelyAndALikeIsSentOnce)
         online::TFStat *stat = game.statisticsDialog();
         ASSERT_NE(stat, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !stat->values().at(0).isEmpty(); }, 15000));
+        const auto *note = stat->findChild<QLabel *>(QStringLiteral("Note"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_LT(note->height(), 2 * note->fontMetrics().lineSpacing())
+            << "the short note is not broken over two lines";
         const QStringList values = stat->values();
         EXPECT_EQ(values.at(0), QString::number(run)) << "every start counts";
         EXPECT_EQ(values.at(1), QStringLiteral("1")) << "only the first start is unique";
