@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 //
-// Engine throughput: the play operation, each computer decision, and whole deals
-// played by four computer seats (the figure `moravel-cli sim` reports).
+// Engine throughput: the play operation, each computer decision, the shuffle, and
+// whole deals played by four computer seats (the figure `moravel-cli sim` reports).
 #include "ai/players.h"
 #include "commands.h"
 #include "core/match.h"
@@ -81,6 +81,17 @@ void BM_PlayCard(benchmark::State &st)
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations()) * 4);
 }
 BENCHMARK(BM_PlayCard);
+
+void BM_ShuffledDeck(benchmark::State &st)
+{
+    // About 150 draw-and-reject draws per deck: the largest single cost of a deal.
+    SeededRandom random(8);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(shuffledDeck(random));
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations()));
+}
+BENCHMARK(BM_ShuffledDeck);
 
 void BM_WholeDeals(benchmark::State &st)
 {

@@ -5,7 +5,7 @@
 #include "http/formbody.h"
 #include "services/fields.h"
 #include "services/ratedplay.h"
-#include "texts/cp1251.h"
+#include "services/replies.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -16,24 +16,11 @@ namespace moravel::server {
 
 namespace {
 
-// Refusal texts stay free of the markers "ok", "no" and "is", so even a client that looks for a
-// marker anywhere in the reply reads a refusal as one.
-const QByteArray BadValue = "er$bad value$";
-const QByteArray BadRequest = "er$malformed$";
-const QByteArray UnknownOperation = "er$selector$";
-const QByteArray StoreDown = "er$storage$";
-const QByteArray Refused = "no$";
-
 constexpr std::array<const char *, 14> InfoKeys = {
     "namei", "name2", "about",    "telephone", "emailo",  "website",    "skype",
     "ok",    "vk",    "telegram", "facebook",  "twitter", "instagramm", "youtube"};
 // The personal-information dialog's limits, in the same wire order.
 constexpr std::array<int, 14> InfoLimits = {20, 20, 50, 20, 50, 50, 50, 50, 50, 50, 60, 50, 50, 50};
-
-QByteArray encode(const QString &text)
-{
-    return cp1251::encodeLossy(text);
-}
 
 // The pairs of one body, decoded once its form is known.
 class Fields {
@@ -218,33 +205,27 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
 {
     auto pairs = splitFormBody(body);
     if (!pairs) {
-        return {BadRequest, "unknown"};
+        return {reply::BadRequest, "unknown"};
     }
     Fields fields(std::move(*pairs), m_gameCodes);
     const Operation op = operationOf(fields);
     fields.setForm(formOf(op));
     const QByteArray name = operationName(op);
     if (!fields.allDecodable()) {
-        return {BadRequest, name};
+        return {reply::BadRequest, name};
     }
 
     // The member named by "nick" with "pw" checked; nothing when either is wrong.
     const auto signedIn = [&](const char *nickKey) -> std::optional<AccountRow> {
         const auto nick = fields.clean(nickKey, 1, 12);
         const auto password = fields.clean("pw", 1, 12);
-        if (!nick || !password || !isValidNick(*nick)) {
-            return std::nullopt;
-        }
-        auto account = m_store.account(*nick);
-        if (!account || !m_credentials.verify(nick->toLower(), *password, account->passwordHash)) {
-            return std::nullopt;
-        }
-        return account;
+        return nick && password ? signedInMember(m_store, m_credentials, *nick, *password)
+                                : std::nullopt;
     };
 
     switch (op) {
     case Operation::Unknown:
-        return {UnknownOperation, name};
+        return {reply::UnknownOperation, name};
 
     case Operation::AccCreate: {
         AccountRow row;
@@ -262,7 +243,7 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
             !CountryCode.match(*country2).hasMatch() || !sex ||
             (*sex != QLatin1String("M") && *sex != QLatin1String("W")) || !email || !dater ||
             !Date.match(*dater).hasMatch()) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         row.nick = *nick;
         row.city = *city;
@@ -277,7 +258,7 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
             const auto value = fields.has(reservedKeys[i]) ? fields.clean(reservedKeys[i], 0, 20)
                                                            : std::optional<QString>(QString());
             if (!value) {
-                return {BadValue, name};
+                return {reply::BadValue, name};
             }
             *reserved[i] = value->isEmpty() ? QStringLiteral("xxx") : *value;
         }
@@ -287,7 +268,7 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
             if (fields.has(numberKeys[i])) {
                 const auto value = parseInteger(fields.text(numberKeys[i]).value_or(QString()));
                 if (!value) {
-                    return {BadValue, name};
+                    return {reply::BadValue, name};
                 }
                 *numbers[i] = *value;
             }
@@ -295,7 +276,7 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         // R04 is ignored: a new account holds 0 Kyxs whatever the client says.
         row.passwordHash = PasswordHasher::hash(*password);
         if (row.passwordHash.isEmpty()) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
         switch (m_store.createAccount(row)) {
         case CreateOutcome::Created:
@@ -303,15 +284,15 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         case CreateOutcome::Taken:
             return {"is$", name};
         case CreateOutcome::Failed:
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
-        return {StoreDown, name};
+        return {reply::StoreDown, name};
     }
 
     case Operation::AccLogin: {
         const auto account = signedIn("nick");
         if (!account) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         const QStringList tokens = {account->city,
                                     account->country1,
@@ -325,59 +306,57 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
                                     QString::number(account->balance),
                                     QString::number(account->r05),
                                     QString::number(account->r06)};
-        return {"ok$" + encode(tokens.join(QLatin1Char(' '))) + '$', name};
+        return {reply::okRecord(tokens), name};
     }
 
     case Operation::AccMembers: {
         const auto count = m_store.memberCount();
         if (!count) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
-        return {"ok$" + QByteArray::number(*count) + '$', name};
+        return {reply::okNumber(*count), name};
     }
 
     case Operation::AccTop10Read: {
         const auto rows = m_store.topTen(fields.game());
         if (!rows) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
-        QByteArray reply = "ok";
+        QByteArray out = "ok";
         int place = 0;
         for (const TopTenRow &row : *rows) {
-            const QStringList tokens = {
-                QString::number(++place), row.nick, row.city, row.country1, row.country2, row.sex,
-                formatReal(row.rating)};
-            reply += '$' + encode(tokens.join(QLatin1Char(' '))) + '*';
+            out += reply::listLine({QString::number(++place), row.nick, row.city, row.country1,
+                                    row.country2, row.sex, formatReal(row.rating)});
         }
-        return {reply + '$', name};
+        return {out + '$', name};
     }
 
     case Operation::AccPlace: {
         const auto rating = parseReal(fields.gameText("rating").value_or(QString()));
         if (!rating) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         const auto place = m_store.place(fields.game(), *rating);
         if (!place) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
-        return {"ok$" + QByteArray::number(*place) + '$', name};
+        return {reply::okNumber(*place), name};
     }
 
     case Operation::AccGameRead: {
         const auto account = signedIn("nick");
         if (!account) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         const auto game = m_store.gameRecord(account->nick, fields.game());
         if (!game) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
         const QStringList tokens = {QString::number(game->kon),  QString::number(game->best),
                                     formatReal(game->rating),    QString::number(game->sessions),
                                     QString::number(game->konl), QString::number(game->score),
                                     QString::number(game->r1),   game->r2};
-        return {"ok$" + encode(tokens.join(QLatin1Char(' '))) + '$', name};
+        return {reply::okRecord(tokens), name};
     }
 
     case Operation::AccGameWrite: {
@@ -388,7 +367,7 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         for (const auto &[key, target] : integers) {
             const auto value = parseInteger(fields.gameText(key).value_or(QString()));
             if (!value) {
-                return {BadValue, name};
+                return {reply::BadValue, name};
             }
             *target = *value;
         }
@@ -401,13 +380,13 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
             r2 = fields.cleanGame("R2", 1, 20);
         }
         if (!rating || !r2 || row.kon < 0 || row.sessions < 0 || row.konl < 0) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         row.rating = *rating;
         row.r2 = *r2;
         const auto account = signedIn("nick");
         if (!account) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         QString why;
         switch (m_store.updateGameState(account->nick, fields.game(), [&](const GameState &stored) {
@@ -420,16 +399,16 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         case GameWriteOutcome::Failed:
             break;
         }
-        return {StoreDown, name};
+        return {reply::StoreDown, name};
     }
 
     case Operation::AccBalanceRead: {
         const auto nick = fields.clean("nick", 1, 12);
         const auto account = nick ? m_store.account(*nick) : std::nullopt;
         if (!account) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
-        return {"ok$" + QByteArray::number(account->balance) + '$', name};
+        return {reply::okNumber(account->balance), name};
     }
 
     case Operation::AccBalanceAdd: {
@@ -437,14 +416,14 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         const auto recipient = fields.clean("nick", 1, 12);
         const auto amount = parseInteger(fields.text("R04").value_or(QString()));
         if (!fields.has("from") || !fields.has("pw")) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         if (!recipient || !amount) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         const auto payer = signedIn("from");
         if (!payer) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         if (*amount < 1 || payer->nick.compare(*recipient, Qt::CaseInsensitive) == 0) {
             return {"no$amount$", name};
@@ -455,23 +434,23 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         case TransferOutcome::UnknownRecipient:
             return {"no$recipient$", name};
         case TransferOutcome::UnknownPayer:
-            return {Refused, name};
+            return {reply::Refused, name};
         case TransferOutcome::Insufficient:
             return {"no$balance$", name};
         case TransferOutcome::Failed:
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
-        return {StoreDown, name};
+        return {reply::StoreDown, name};
     }
 
     case Operation::AccInfoRead: {
         const auto nick = fields.clean("nick", 1, 12);
         const auto info = nick ? m_store.info(*nick) : std::nullopt;
         if (!info) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         QStringList values(info->begin(), info->end());
-        return {"ok$" + encode(values.join(QLatin1Char('~'))) + '$', name};
+        return {reply::okRecord(values, u'~'), name};
     }
 
     case Operation::AccInfoSave: {
@@ -481,21 +460,21 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
                                    ? fields.clean(InfoKeys[i], 0, InfoLimits[i], true)
                                    : std::optional<QString>(QString());
             if (!value) {
-                return {BadValue, name};
+                return {reply::BadValue, name};
             }
             info[i] = *value;
         }
         const auto account = signedIn("nick");
         if (!account) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         if (!m_store.saveInfo(account->nick, info)) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
         return {"ok$", name};
     }
     }
-    return {UnknownOperation, name};
+    return {reply::UnknownOperation, name};
 }
 
 } // namespace moravel::server

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/passwords.h"
+#include "services/replies.h"
 #include "store/store.h"
 
 #include <QByteArray>
@@ -15,10 +16,7 @@ namespace moravel::server {
 // (malformed request), so a marker is never read out of a stored value.
 class AccountService {
 public:
-    struct Answer {
-        QByteArray body;      // Windows-1251
-        QByteArray operation; // for the log line: "AccLogin", ... or "unknown"
-    };
+    using Answer = ServiceAnswer;
 
     AccountService(Store &store, CredentialCache &credentials,
                    QStringList gameCodes = {QStringLiteral("crdmorv")});

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "services/passwords.h"
 
+#include "online/operations.h"
+#include "services/fields.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <sodium.h>
@@ -90,6 +93,19 @@ bool CredentialCache::verify(const QString &nickKey, const QString &password,
     }
     m_entries.insert(key, {storedHash, now + m_lifetimeMs});
     return true;
+}
+
+std::optional<AccountRow> signedInMember(Store &store, CredentialCache &credentials,
+                                         const QString &nick, const QString &pw)
+{
+    if (!isValidNick(nick) || pw.isEmpty() || pw.size() > online::PwLimit) {
+        return std::nullopt;
+    }
+    auto account = store.account(nick);
+    if (!account || !credentials.verify(nick.toLower(), pw, account->passwordHash)) {
+        return std::nullopt;
+    }
+    return account;
 }
 
 } // namespace moravel::server

@@ -2,9 +2,12 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "store/store.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace moravel::server {
 
@@ -50,5 +53,10 @@ private:
     QHash<QByteArray, Entry> m_entries;
     QHash<QString, Failures> m_failures;
 };
+
+// The member `nick` when `pw` is that member's password; nothing for an unknown member, a
+// wrong password, or a nick or password no account can have.
+std::optional<AccountRow> signedInMember(Store &store, CredentialCache &credentials,
+                                         const QString &nick, const QString &pw);
 
 } // namespace moravel::server

@@ -3,6 +3,9 @@
 #include "services/requestfields.h"
 
 #include "services/fields.h"
+#include "services/replies.h"
+
+#include <algorithm>
 
 namespace moravel::server {
 
@@ -57,6 +60,40 @@ std::optional<QString> RequestFields::token(const char *key, int maxLength) cons
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<int> RequestFields::gameId(const char *key) const
+{
+    constexpr qint64 MaxGameId = 999'999;
+    const auto gid = integer(key);
+    if (!gid || *gid < 1 || *gid > MaxGameId) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*gid);
+}
+
+ServiceRequest readRequest(const QByteArray &body, std::initializer_list<OperationKey> operations)
+{
+    ServiceRequest request;
+    auto fields = RequestFields::parse(body);
+    if (!fields) {
+        request.refusal = reply::BadRequest;
+        return request;
+    }
+    const auto named = std::find_if(operations.begin(), operations.end(),
+                                    [&](const OperationKey &op) { return fields->has(op.key); });
+    if (named == operations.end()) {
+        request.refusal = reply::UnknownOperation;
+        return request;
+    }
+    request.operation = named->operation;
+    fields->setForm(named->form);
+    if (!fields->allDecodable()) {
+        request.refusal = reply::BadRequest;
+        return request;
+    }
+    request.fields = std::move(fields);
+    return request;
 }
 
 } // namespace moravel::server

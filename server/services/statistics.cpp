@@ -5,6 +5,7 @@
 #include "online/operations.h"
 #include "online/ratedplay.h"
 #include "services/fields.h"
+#include "services/replies.h"
 #include "services/requestfields.h"
 #include "texts/cp1251.h"
 
@@ -16,12 +17,7 @@ namespace moravel::server {
 
 namespace {
 
-const QByteArray BadValue = "er$bad value$";
-const QByteArray BadRequest = "er$malformed$";
-const QByteArray UnknownOperation = "er$selector$";
-const QByteArray StoreDown = "er$storage$";
 const QByteArray Done = "ok$ ok#";
-constexpr qint64 MaxGameId = 999'999;
 
 // The game reads every counter as a signed 32-bit number; one beyond that would read as 0.
 QString counter(qint64 value)
@@ -38,34 +34,25 @@ constexpr std::array<qint64, 12> TotalLimits = {
 
 StatisticsService::Answer StatisticsService::handle(const QByteArray &body)
 {
-    auto parsed = RequestFields::parse(body);
-    if (!parsed) {
-        return {BadRequest, "unknown"};
+    ServiceRequest request = readRequest(body, {{"stat1", "StatStart", BodyForm::Plain},
+                                                {"stat3", "StatLike", BodyForm::Plain},
+                                                {"R1", "StatResult", BodyForm::Plain},
+                                                {"gid", "StatRead", BodyForm::List}});
+    const QByteArray &op = request.operation;
+    if (!request.fields) {
+        return {request.refusal, op};
     }
-    RequestFields &fields = *parsed;
-    const char *name = fields.has("stat1")   ? "StatStart"
-                       : fields.has("stat3") ? "StatLike"
-                       : fields.has("R1")    ? "StatResult"
-                       : fields.has("gid")   ? "StatRead"
-                                             : "unknown";
-    const QByteArray op(name);
-    if (op == "unknown") {
-        return {UnknownOperation, op};
+    const RequestFields &fields = *request.fields;
+    const auto gid = fields.gameId("gid");
+    if (!gid) {
+        return {reply::BadValue, op};
     }
-    fields.setForm(op == "StatRead" ? BodyForm::List : BodyForm::Plain);
-    if (!fields.allDecodable()) {
-        return {BadRequest, op};
-    }
-    const auto gid = fields.integer("gid");
-    if (!gid || *gid < 1 || *gid > MaxGameId) {
-        return {BadValue, op};
-    }
-    const int game = static_cast<int>(*gid);
+    const int game = *gid;
 
     if (op == "StatRead") {
         const auto row = m_store.stats(game);
         if (!row) {
-            return {StoreDown, op};
+            return {reply::StoreDown, op};
         }
         QStringList tokens = {counter(row->starts), counter(row->uniqueStarts), counter(row->likes),
                               row->lastLike};
@@ -80,29 +67,29 @@ StatisticsService::Answer StatisticsService::handle(const QByteArray &body)
         const auto starts = fields.integer("stat1");
         const auto unique = fields.integer("stat2");
         if (!starts || !unique || *starts != 1 || *unique < 0 || *unique > 1) {
-            return {BadValue, op};
+            return {reply::BadValue, op};
         }
         return m_store.addStats(game, *starts, *unique, {}) ? Answer{Done, op}
-                                                            : Answer{StoreDown, op};
+                                                            : Answer{reply::StoreDown, op};
     }
     if (op == "StatLike") {
         const auto likes = fields.integer("stat3");
         const auto liker = fields.text("stat4");
         if (!likes || *likes != 1 || !liker || !isWordValue(*liker, 1, online::NickLimit)) {
-            return {BadValue, op};
+            return {reply::BadValue, op};
         }
-        return m_store.addLike(game, *liker) ? Answer{Done, op} : Answer{StoreDown, op};
+        return m_store.addLike(game, *liker) ? Answer{Done, op} : Answer{reply::StoreDown, op};
     }
     std::array<qint64, 12> totals{};
     for (std::size_t i = 0; i < totals.size(); ++i) {
         const QByteArray key = "R" + QByteArray::number(static_cast<int>(i + 1));
         const auto value = fields.integer(key.constData());
         if (!value || *value < 0 || *value > TotalLimits[i]) {
-            return {BadValue, op};
+            return {reply::BadValue, op};
         }
         totals[i] = *value;
     }
-    return m_store.addStats(game, 0, 0, totals) ? Answer{Done, op} : Answer{StoreDown, op};
+    return m_store.addStats(game, 0, 0, totals) ? Answer{Done, op} : Answer{reply::StoreDown, op};
 }
 
 } // namespace moravel::server

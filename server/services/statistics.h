@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "services/replies.h"
 #include "store/store.h"
 
 #include <QByteArray>
@@ -14,10 +15,7 @@ namespace moravel::server {
 // "no$<why>$" and "er$<why>$", which that rule reads as failures.
 class StatisticsService {
 public:
-    struct Answer {
-        QByteArray body;
-        QByteArray operation;
-    };
+    using Answer = ServiceAnswer;
 
     explicit StatisticsService(Store &store) : m_store(store) {}
 

@@ -4,20 +4,14 @@
 
 #include "http/formbody.h"
 #include "services/fields.h"
+#include "services/replies.h"
 #include "store/store.h"
-#include "texts/cp1251.h"
 
 #include <QHash>
 
 namespace moravel::server {
 
 namespace {
-
-const QByteArray BadValue = "er$bad value$";
-const QByteArray BadRequest = "er$malformed$";
-const QByteArray UnknownOperation = "er$selector$";
-const QByteArray StoreDown = "er$storage$";
-const QByteArray Refused = "no$";
 
 constexpr int GameId = 35;
 const QString Gid = QString::number(GameId);
@@ -114,11 +108,6 @@ BodyForm formOf(Operation op)
     }
 }
 
-QByteArray encode(const QString &text)
-{
-    return cp1251::encodeLossy(text);
-}
-
 QString number(qint64 value)
 {
     return QString::number(value);
@@ -158,7 +147,7 @@ TourService::Answer TourService::handle(const QByteArray &body)
 {
     const auto pairs = splitFormBody(body);
     if (!pairs) {
-        return {BadRequest, "unknown"};
+        return {reply::BadRequest, "unknown"};
     }
     const Selector selector = selectorOf(*pairs);
     const QByteArray name = operationName(selector.op);
@@ -167,7 +156,7 @@ TourService::Answer TourService::handle(const QByteArray &body)
     for (const RawPair &pair : *pairs) {
         const auto value = decodeFormValue(pair.value, form);
         if (!value) {
-            return {BadRequest, name};
+            return {reply::BadRequest, name};
         }
         values.insert(QString::fromLatin1(pair.key), *value);
     }
@@ -178,12 +167,12 @@ TourService::Answer TourService::handle(const QByteArray &body)
 
     switch (selector.op) {
     case Operation::Unknown:
-        return {UnknownOperation, name};
+        return {reply::UnknownOperation, name};
 
     case Operation::Tables: {
         const auto seats = m_store.allSeats();
         if (!seats) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
         const QString host =
             m_gameServer.host.isEmpty() ? QStringLiteral("0.0.0.0") : m_gameServer.host;
@@ -205,7 +194,7 @@ TourService::Answer TourService::handle(const QByteArray &body)
             for (const auto &seat : table) {
                 tokens += seatTokens(seat);
             }
-            out += '$' + encode(tokens.join(u' ')) + '*';
+            out += reply::listLine(tokens);
         }
         return {out, name};
     }
@@ -214,10 +203,11 @@ TourService::Answer TourService::handle(const QByteArray &body)
         const auto status = m_store.setting(QString::fromLatin1(TourStatusKey));
         const auto message = m_store.setting(QString::fromLatin1(TourMessageKey));
         if (!status || !message) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
         const bool on = m_gameServer.basePort != 0 && *status != QLatin1String("off");
-        return {"ok$" + QByteArray(on ? "Y" : "N") + ' ' + encode(wireMessage(*message)) + '$',
+        return {reply::okRecord(
+                    {on ? QStringLiteral("Y") : QStringLiteral("N"), wireMessage(*message)}),
                 name};
     }
 
@@ -226,12 +216,13 @@ TourService::Answer TourService::handle(const QByteArray &body)
         const auto table = tableNumber();
         const auto can = parseInteger(values.value(QStringLiteral("can")));
         if (!table || !can || *can < 0 || *can > 2 || values.value(QStringLiteral("gid")) != Gid) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         if (*can != 1) {
             // Give up (2) and clear (0) both free the seat; the lobby sends them with an empty
             // record, so there is nothing more to check.
-            return {m_store.clearSeat(*table, selector.seat) ? QByteArray("ok$") : StoreDown, name};
+            return {m_store.clearSeat(*table, selector.seat) ? QByteArray("ok$") : reply::StoreDown,
+                    name};
         }
         TourSeatRow row;
         row.nick = values.value(QStringLiteral("nick") + s);
@@ -246,12 +237,12 @@ TourService::Answer TourService::handle(const QByteArray &body)
                            isCleanValue(row.city, false) && !row.ip.isEmpty() &&
                            row.ip.size() <= 45 && isCleanValue(row.ip, false);
         if (!clean) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         // Only a member sits down, under the member's own spelling of the nick.
         const auto account = m_accounts.account(row.nick);
         if (!account) {
-            return {Refused, name};
+            return {reply::Refused, name};
         }
         row.nick = account->nick;
         switch (m_store.takeSeat(*table, selector.seat, row)) {
@@ -260,41 +251,38 @@ TourService::Answer TourService::handle(const QByteArray &body)
         case SeatOutcome::Taken:
             return {"is$", name};
         case SeatOutcome::Refused:
-            return {Refused, name};
+            return {reply::Refused, name};
         case SeatOutcome::Failed:
             break;
         }
-        return {StoreDown, name};
+        return {reply::StoreDown, name};
     }
 
     case Operation::SeatRead: {
         const auto table = tableNumber();
         if (!table) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         const auto seats = m_store.allSeats();
         if (!seats) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
         const auto &seat = (*seats)[std::size_t(*table - 1)][std::size_t(selector.seat - 1)];
-        return {"ok$" + encode(seatTokens(seat).join(u' ')) + '$', name};
+        return {reply::okRecord(seatTokens(seat)), name};
     }
 
     case Operation::Rating: {
         const QString nick = values.value(QStringLiteral("nick"));
         if (!isValidNick(nick)) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         const auto record = m_store.record(nick);
         if (!record) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
-        return {"ok$" +
-                    encode(QStringList{number(record->score), number(record->kon),
-                                       number(record->rating)}
-                               .join(u' ')) +
-                    '$',
-                name};
+        return {
+            reply::okRecord({number(record->score), number(record->kon), number(record->rating)}),
+            name};
     }
 
     case Operation::Place: {
@@ -302,33 +290,30 @@ TourService::Answer TourService::handle(const QByteArray &body)
         const auto value = parseInteger(
             values.value(QString::fromLatin1(Keys[static_cast<int>(selector.measure)])));
         if (!value) {
-            return {BadValue, name};
+            return {reply::BadValue, name};
         }
         const auto place = m_store.place(selector.measure, *value);
         if (!place) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
-        return {"ok$" + QByteArray::number(*place) + '$', name};
+        return {reply::okNumber(*place), name};
     }
 
     case Operation::Top10: {
         const auto rows = m_store.topTen(selector.measure);
         if (!rows) {
-            return {StoreDown, name};
+            return {reply::StoreDown, name};
         }
         QByteArray out = "ok";
         int placeNumber = 0;
         for (const TourTopRow &row : *rows) {
-            out += '$' +
-                   encode(QStringList{QString::number(++placeNumber), row.nick, row.city,
-                                      row.country, row.sex, number(row.value)}
-                              .join(u' ')) +
-                   '*';
+            out += reply::listLine({QString::number(++placeNumber), row.nick, row.city, row.country,
+                                    row.sex, number(row.value)});
         }
         return {out, name};
     }
     }
-    return {UnknownOperation, name};
+    return {reply::UnknownOperation, name};
 }
 
 } // namespace moravel::server

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "services/replies.h"
 #include "store/tourstore.h"
 
 #include <QByteArray>
@@ -27,10 +28,7 @@ inline constexpr char TourMessageKey[] = "message"; // shown at the top of the l
 // game server.
 class TourService {
 public:
-    struct Answer {
-        QByteArray body;
-        QByteArray operation;
-    };
+    using Answer = ServiceAnswer;
 
     TourService(Store &accounts, TourStore &store, GameServerAddress gameServer);
     Answer handle(const QByteArray &body);

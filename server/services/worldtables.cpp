@@ -6,8 +6,8 @@
 #include "online/ratedplay.h"
 #include "online/records.h"
 #include "services/fields.h"
+#include "services/replies.h"
 #include "services/requestfields.h"
-#include "texts/cp1251.h"
 
 #include <QStringList>
 #include <cstdlib>
@@ -16,43 +16,20 @@ namespace moravel::server {
 
 namespace {
 
-const QByteArray BadValue = "er$bad value$";
-const QByteArray BadRequest = "er$malformed$";
-const QByteArray UnknownOperation = "er$selector$";
-const QByteArray StoreDown = "er$storage$";
-
 constexpr int Lines = online::TopTenLines;
 constexpr int ChatTextLimit = 80;
 constexpr int StampLimit = 40;
-constexpr int MaxGameId = 999'999;
 
 QByteArray lineList(const QList<WtLine> &lines)
 {
-    QByteArray reply = "ok";
+    QByteArray out = "ok";
     for (const WtLine &line : lines) {
         const WtEntry &e = line.entry;
-        const QStringList tokens = {QString::number(line.place),
-                                    QString::number(line.id),
-                                    QString::number(e.score),
-                                    e.nick,
-                                    e.country,
-                                    e.city,
-                                    e.r07,
-                                    e.r08,
-                                    e.r09,
-                                    e.r10};
-        reply += '$' + cp1251::encodeLossy(tokens.join(QLatin1Char(' '))) + '*';
+        out += reply::listLine({QString::number(line.place), QString::number(line.id),
+                                QString::number(e.score), e.nick, e.country, e.city, e.r07, e.r08,
+                                e.r09, e.r10});
     }
-    return reply + '$';
-}
-
-std::optional<int> gameIdOf(const RequestFields &fields, const char *key)
-{
-    const auto gid = fields.integer(key);
-    if (!gid || *gid < 1 || *gid > MaxGameId) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*gid);
+    return out + '$';
 }
 
 } // namespace
@@ -63,41 +40,31 @@ WorldTableService::WorldTableService(Store &store, CredentialCache &credentials,
 
 WorldTableService::Answer WorldTableService::handle(const QByteArray &body)
 {
-    auto parsed = RequestFields::parse(body);
-    if (!parsed) {
-        return {BadRequest, "unknown"};
+    ServiceRequest request = readRequest(body, {{"rgid", "WtCount", BodyForm::List},
+                                                {"score", "WtWrite", BodyForm::Plain},
+                                                {"nick", "WtMine", BodyForm::Plain},
+                                                {"gid", "WtRead", BodyForm::List}});
+    const QByteArray &op = request.operation;
+    if (!request.fields) {
+        return {request.refusal, op};
     }
-    RequestFields &fields = *parsed;
-    // WtRead and WtCount come in the list form, WtMine and WtWrite in the plain form.
-    const char *name = fields.has("rgid")    ? "WtCount"
-                       : fields.has("score") ? "WtWrite"
-                       : fields.has("nick")  ? "WtMine"
-                       : fields.has("gid")   ? "WtRead"
-                                             : "unknown";
-    const QByteArray op(name);
-    if (op == "unknown") {
-        return {UnknownOperation, op};
-    }
-    fields.setForm(op == "WtCount" || op == "WtRead" ? BodyForm::List : BodyForm::Plain);
-    if (!fields.allDecodable()) {
-        return {BadRequest, op};
-    }
+    const RequestFields &fields = *request.fields;
 
     if (op == "WtCount") {
-        const auto gid = gameIdOf(fields, "rgid");
+        const auto gid = fields.gameId("rgid");
         if (!gid) {
-            return {BadValue, op};
+            return {reply::BadValue, op};
         }
         const auto count = m_store.wtCount(*gid);
-        return count ? Answer{"ok$" + QByteArray::number(*count) + '$', op} : Answer{StoreDown, op};
+        return count ? Answer{reply::okNumber(*count), op} : Answer{reply::StoreDown, op};
     }
-    const auto gid = gameIdOf(fields, "gid");
+    const auto gid = fields.gameId("gid");
     if (!gid) {
-        return {BadValue, op};
+        return {reply::BadValue, op};
     }
     if (op == "WtRead") {
         const auto lines = m_store.wtBest(*gid, Lines);
-        return lines ? Answer{lineList(*lines), op} : Answer{StoreDown, op};
+        return lines ? Answer{lineList(*lines), op} : Answer{reply::StoreDown, op};
     }
 
     const auto nick = fields.text("nick");
@@ -105,10 +72,10 @@ WorldTableService::Answer WorldTableService::handle(const QByteArray &body)
     if (op == "WtMine") {
         if (!nick || !city || !isWordValue(*nick, 1, online::NickLimit) ||
             !isWordValue(*city, 1, online::CityLimit)) {
-            return {BadValue, op};
+            return {reply::BadValue, op};
         }
         const auto lines = m_store.wtMine(*gid, *nick, *city, Lines);
-        return lines ? Answer{lineList(*lines), op} : Answer{StoreDown, op};
+        return lines ? Answer{lineList(*lines), op} : Answer{reply::StoreDown, op};
     }
 
     // WtWrite: the game appends one '*' to the last value.
@@ -132,11 +99,11 @@ WorldTableService::Answer WorldTableService::handle(const QByteArray &body)
         !isWordValue(*city, 2, online::CityLimit) || !score || !country || !r07 ||
         (*r07 != QLatin1String("#") && *r07 != QLatin1String("M") && *r07 != QLatin1String("W")) ||
         !r08 || !r09 || !r10Clean) {
-        return {BadValue, op};
+        return {reply::BadValue, op};
     }
     // A cycle score of this game no 20 matches can reach would top the table for good.
     if ((*gid == m_game.gid || isAccountTable) && std::llabs(*score) > online::MaxCycleScore) {
-        return {BadValue, op};
+        return {reply::BadValue, op};
     }
     entry.score = *score;
     entry.nick = *nick;
@@ -152,17 +119,14 @@ WorldTableService::Answer WorldTableService::handle(const QByteArray &body)
     }
     if (isChat) {
         const auto place = m_store.chatWrite(*gid, entry);
-        return place ? Answer{"ok$" + QByteArray::number(*place) + '$', op} : Answer{StoreDown, op};
+        return place ? Answer{reply::okNumber(*place), op} : Answer{reply::StoreDown, op};
     }
     if (isAccountTable) {
         // Only the member, with the password, for a cycle the account service saw completed.
         const auto pw = fields.text("pw");
-        if (!pw || !isValidNick(*nick) || pw->isEmpty() || pw->size() > online::PwLimit) {
-            return {"no$", op};
-        }
-        const auto account = m_store.account(*nick);
-        if (!account || !m_credentials.verify(nick->toLower(), *pw, account->passwordHash)) {
-            return {"no$", op};
+        const auto account = pw ? signedInMember(m_store, m_credentials, *nick, *pw) : std::nullopt;
+        if (!account) {
+            return {reply::Refused, op};
         }
         const CycleClaim claim =
             m_store.claimCycle(*gid, account->nick, m_game.code, entry.r08, [](qint64 place) {
@@ -170,17 +134,17 @@ WorldTableService::Answer WorldTableService::handle(const QByteArray &body)
             });
         switch (claim.outcome) {
         case ClaimOutcome::Recorded:
-            return {"ok$" + QByteArray::number(claim.place) + '$',
+            return {reply::okNumber(claim.place),
                     op + " reward " + QByteArray::number(claim.reward)};
         case ClaimOutcome::NoCycle:
             return {"no$cycle$", op};
         case ClaimOutcome::Failed:
             break;
         }
-        return {StoreDown, op};
+        return {reply::StoreDown, op};
     }
     const auto place = m_store.wtWrite(*gid, entry);
-    return place ? Answer{"ok$" + QByteArray::number(*place) + '$', op} : Answer{StoreDown, op};
+    return place ? Answer{reply::okNumber(*place), op} : Answer{reply::StoreDown, op};
 }
 
 } // namespace moravel::server

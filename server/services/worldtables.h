@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/passwords.h"
+#include "services/replies.h"
 #include "store/store.h"
 
 #include <QByteArray>
@@ -21,10 +22,7 @@ struct HostedGame {
 // A line is "<place> <id> <score> <nick> <country> <city> <R07> <R08> <R09> <R10>".
 class WorldTableService {
 public:
-    struct Answer {
-        QByteArray body;      // Windows-1251
-        QByteArray operation; // for the log line
-    };
+    using Answer = ServiceAnswer;
 
     WorldTableService(Store &store, CredentialCache &credentials, HostedGame game = {});
 

@@ -28,6 +28,32 @@ QString nowText()
 
 constexpr int AttemptsPerMove = 5;
 
+void bindAll(QSqlQuery &query, std::initializer_list<QVariant> values)
+{
+    for (const QVariant &value : values) {
+        query.addBindValue(value);
+    }
+}
+
+// A statement of a transaction's own query, prepared, bound and run.
+bool execute(QSqlQuery &query, const QString &sql, std::initializer_list<QVariant> values)
+{
+    query.prepare(sql);
+    bindAll(query, values);
+    return query.exec();
+}
+
+// Every row left in the query, each read by `read`.
+template <typename Read> auto rowsOf(QSqlQuery &query, Read read)
+{
+    QList<decltype(read(query))> rows;
+    while (query.next()) {
+        rows.append(read(query));
+    }
+    query.finish();
+    return rows;
+}
+
 } // namespace
 
 SqlStore::SqlStore(SqlDialect dialect, QString connectionName)
@@ -114,6 +140,39 @@ QSqlQuery &SqlStore::prepared(const char *key, const QString &sql)
     return *slot;
 }
 
+QSqlQuery *SqlStore::runPrepared(const char *key, const QString &sql,
+                                 std::initializer_list<QVariant> values)
+{
+    QSqlQuery &query = prepared(key, sql);
+    bindAll(query, values);
+    return run(query) ? &query : nullptr;
+}
+
+std::optional<qint64> SqlStore::number(const char *key, const QString &sql,
+                                       std::initializer_list<QVariant> values)
+{
+    QSqlQuery *query = runPrepared(key, sql, values);
+    if (!query || !query->next()) {
+        return std::nullopt;
+    }
+    const qint64 value = query->value(0).toLongLong();
+    query->finish();
+    return value;
+}
+
+std::optional<qint64> SqlStore::insertRow(QSqlQuery &query, const QString &sql,
+                                          std::initializer_list<QVariant> values)
+{
+    const bool returning = m_dialect == SqlDialect::Postgres;
+    query.prepare(returning ? sql + QStringLiteral(" RETURNING id") : sql);
+    bindAll(query, values);
+    if (!query.exec() || (returning && !query.next())) {
+        m_error = query.lastError().text();
+        return std::nullopt;
+    }
+    return returning ? query.value(0).toLongLong() : query.lastInsertId().toLongLong();
+}
+
 bool SqlStore::begin()
 {
     QSqlQuery query(m_db);
@@ -185,8 +244,7 @@ bool SqlStore::applyMigrations()
         }
         query.prepare(
             QStringLiteral("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)"));
-        query.addBindValue(step.version);
-        query.addBindValue(nowText());
+        bindAll(query, {step.version, nowText()});
         if (!query.exec()) {
             m_error = query.lastError().text();
             rollback();
@@ -207,14 +265,15 @@ int SqlStore::schemaVersion()
 
 std::optional<AccountRow> SqlStore::account(const QString &nick)
 {
-    QSqlQuery &query = prepared(
-        "account", QStringLiteral("SELECT nick, pw_hash, city, country1, country2, sex, email, "
-                                  "dater, r01, r02, r03, balance, r05, r06 FROM accounts "
-                                  "WHERE nick_key = ?"));
-    query.addBindValue(keyOf(nick));
-    if (!run(query) || !query.next()) {
+    QSqlQuery *found = runPrepared(
+        "account",
+        QStringLiteral("SELECT nick, pw_hash, city, country1, country2, sex, email, dater, r01, "
+                       "r02, r03, balance, r05, r06 FROM accounts WHERE nick_key = ?"),
+        {keyOf(nick)});
+    if (!found || !found->next()) {
         return std::nullopt;
     }
+    QSqlQuery &query = *found;
     AccountRow row;
     row.nick = query.value(0).toString();
     row.passwordHash = query.value(1).toString().toLatin1();
@@ -244,14 +303,9 @@ CreateOutcome SqlStore::createAccount(const AccountRow &row)
         QStringLiteral("INSERT INTO accounts (nick_key, nick, pw_hash, city, country1, country2, "
                        "sex, email, dater, r01, r02, r03, balance, r05, r06, info, created_at) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, '', ?)"));
-    for (const QVariant &value :
-         {QVariant(keyOf(row.nick)), QVariant(row.nick),
-          QVariant(QString::fromLatin1(row.passwordHash)), QVariant(row.city),
-          QVariant(row.country1), QVariant(row.country2), QVariant(row.sex), QVariant(row.email),
-          QVariant(row.dater), QVariant(row.r01), QVariant(row.r02), QVariant(row.r03),
-          QVariant(row.r05), QVariant(row.r06), QVariant(nowText())}) {
-        query.addBindValue(value);
-    }
+    bindAll(query, {keyOf(row.nick), row.nick, QString::fromLatin1(row.passwordHash), row.city,
+                    row.country1, row.country2, row.sex, row.email, row.dater, row.r01, row.r02,
+                    row.r03, row.r05, row.r06, nowText()});
     if (run(query)) {
         return CreateOutcome::Created;
     }
@@ -261,25 +315,20 @@ CreateOutcome SqlStore::createAccount(const AccountRow &row)
 
 std::optional<qint64> SqlStore::memberCount()
 {
-    QSqlQuery &query = prepared("members", QStringLiteral("SELECT COUNT(*) FROM accounts"));
-    if (!run(query) || !query.next()) {
-        return std::nullopt;
-    }
-    const qint64 count = query.value(0).toLongLong();
-    query.finish();
-    return count;
+    return number("members", QStringLiteral("SELECT COUNT(*) FROM accounts"), {});
 }
 
 std::optional<GameRow> SqlStore::gameRecord(const QString &nick, const QString &game)
 {
-    QSqlQuery &query =
-        prepared("game", QStringLiteral("SELECT kon, best, rating, sessions, konl, score, r1, r2 "
-                                        "FROM games WHERE nick_key = ? AND game = ?"));
-    query.addBindValue(keyOf(nick));
-    query.addBindValue(game);
-    if (!run(query)) {
+    QSqlQuery *found =
+        runPrepared("game",
+                    QStringLiteral("SELECT kon, best, rating, sessions, konl, score, r1, r2 "
+                                   "FROM games WHERE nick_key = ? AND game = ?"),
+                    {keyOf(nick), game});
+    if (!found) {
         return std::nullopt;
     }
+    QSqlQuery &query = *found;
     GameRow row;
     if (query.next()) {
         row.kon = query.value(0).toLongLong();
@@ -305,60 +354,47 @@ bool SqlStore::writeGameRecord(const QString &nick, const QString &game, const G
                        "best = excluded.best, rating = excluded.rating, "
                        "sessions = excluded.sessions, konl = excluded.konl, "
                        "score = excluded.score, r1 = excluded.r1, r2 = excluded.r2"));
-    for (const QVariant &value :
-         {QVariant(keyOf(nick)), QVariant(game), QVariant(row.kon), QVariant(row.best),
-          QVariant(row.rating), QVariant(row.sessions), QVariant(row.konl), QVariant(row.score),
-          QVariant(row.r1), QVariant(row.r2)}) {
-        query.addBindValue(value);
-    }
+    bindAll(query, {keyOf(nick), game, row.kon, row.best, row.rating, row.sessions, row.konl,
+                    row.score, row.r1, row.r2});
     return run(query);
 }
 
 std::optional<QList<TopTenRow>> SqlStore::topTen(const QString &game)
 {
-    QSqlQuery &query = prepared(
-        "topten", QStringLiteral("SELECT a.nick, a.city, a.country1, a.country2, a.sex, g.rating "
-                                 "FROM games g JOIN accounts a ON a.nick_key = g.nick_key "
-                                 "WHERE g.game = ? ORDER BY g.rating DESC, g.nick_key LIMIT 10"));
-    query.addBindValue(game);
-    if (!run(query)) {
+    QSqlQuery *found =
+        runPrepared("topten",
+                    QStringLiteral("SELECT a.nick, a.city, a.country1, a.country2, a.sex, g.rating "
+                                   "FROM games g JOIN accounts a ON a.nick_key = g.nick_key "
+                                   "WHERE g.game = ? ORDER BY g.rating DESC, g.nick_key LIMIT 10"),
+                    {game});
+    if (!found) {
         return std::nullopt;
     }
-    QList<TopTenRow> rows;
-    while (query.next()) {
-        rows.append({query.value(0).toString(), query.value(1).toString(),
-                     query.value(2).toString(), query.value(3).toString(),
-                     query.value(4).toString(), query.value(5).toDouble()});
-    }
-    query.finish();
-    return rows;
+    return rowsOf(*found, [](const QSqlQuery &query) {
+        return TopTenRow{query.value(0).toString(), query.value(1).toString(),
+                         query.value(2).toString(), query.value(3).toString(),
+                         query.value(4).toString(), query.value(5).toDouble()};
+    });
 }
 
 std::optional<qint64> SqlStore::place(const QString &game, double rating)
 {
-    QSqlQuery &query = prepared(
-        "place", QStringLiteral("SELECT COUNT(*) FROM games WHERE game = ? AND rating > ?"));
-    query.addBindValue(game);
-    query.addBindValue(rating);
-    if (!run(query) || !query.next()) {
-        return std::nullopt;
-    }
-    const qint64 higher = query.value(0).toLongLong();
-    query.finish();
-    return higher + 1;
+    const auto higher =
+        number("place", QStringLiteral("SELECT COUNT(*) FROM games WHERE game = ? AND rating > ?"),
+               {game, rating});
+    return higher ? std::optional(*higher + 1) : std::nullopt;
 }
 
 std::optional<InfoRow> SqlStore::info(const QString &nick)
 {
-    QSqlQuery &query =
-        prepared("info", QStringLiteral("SELECT info FROM accounts WHERE nick_key = ?"));
-    query.addBindValue(keyOf(nick));
-    if (!run(query) || !query.next()) {
+    QSqlQuery *found = runPrepared(
+        "info", QStringLiteral("SELECT info FROM accounts WHERE nick_key = ?"), {keyOf(nick)});
+    if (!found || !found->next()) {
         return std::nullopt;
     }
     // Stored joined by '~', which no stored value contains.
-    const QStringList parts = query.value(0).toString().split(QLatin1Char('~'));
-    query.finish();
+    const QStringList parts = found->value(0).toString().split(QLatin1Char('~'));
+    found->finish();
     InfoRow row;
     for (qsizetype i = 0; i < qsizetype(row.size()) && i < parts.size(); ++i) {
         row[std::size_t(i)] = parts[i];
@@ -372,11 +408,10 @@ bool SqlStore::saveInfo(const QString &nick, const InfoRow &info)
     for (const QString &value : info) {
         parts.append(value);
     }
-    QSqlQuery &query =
-        prepared("infosave", QStringLiteral("UPDATE accounts SET info = ? WHERE nick_key = ?"));
-    query.addBindValue(parts.join(QLatin1Char('~')));
-    query.addBindValue(keyOf(nick));
-    return run(query) && query.numRowsAffected() == 1;
+    QSqlQuery *saved =
+        runPrepared("infosave", QStringLiteral("UPDATE accounts SET info = ? WHERE nick_key = ?"),
+                    {parts.join(QLatin1Char('~')), keyOf(nick)});
+    return saved && saved->numRowsAffected() == 1;
 }
 
 TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipient, qint64 amount,
@@ -397,16 +432,15 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
         // Both rows locked in one order, so crossing transfers wait instead of deadlocking.
         query.prepare(QStringLiteral("SELECT nick_key FROM accounts WHERE nick_key IN (?, ?) "
                                      "ORDER BY nick_key FOR UPDATE"));
-        query.addBindValue(keyOf(payer));
-        query.addBindValue(keyOf(recipient));
+        bindAll(query, {keyOf(payer), keyOf(recipient)});
         if (!query.exec()) {
             return fail(TransferOutcome::Failed);
         }
     }
     const auto balanceOf = [&](const QString &nick) -> std::optional<qint64> {
-        query.prepare(QStringLiteral("SELECT balance FROM accounts WHERE nick_key = ?"));
-        query.addBindValue(keyOf(nick));
-        if (!query.exec() || !query.next()) {
+        if (!execute(query, QStringLiteral("SELECT balance FROM accounts WHERE nick_key = ?"),
+                     {keyOf(nick)}) ||
+            !query.next()) {
             return std::nullopt;
         }
         return query.value(0).toLongLong();
@@ -429,9 +463,7 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
         }
         query.prepare(QStringLiteral("UPDATE accounts SET balance = balance - ? "
                                      "WHERE nick_key = ? AND balance >= ?"));
-        query.addBindValue(amount);
-        query.addBindValue(keyOf(payer));
-        query.addBindValue(amount);
+        bindAll(query, {amount, keyOf(payer), amount});
         if (!query.exec()) {
             return fail(TransferOutcome::Failed);
         }
@@ -440,8 +472,7 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
         }
     }
     query.prepare(QStringLiteral("UPDATE accounts SET balance = balance + ? WHERE nick_key = ?"));
-    query.addBindValue(amount);
-    query.addBindValue(keyOf(recipient));
+    bindAll(query, {amount, keyOf(recipient)});
     if (!query.exec()) {
         return fail(TransferOutcome::Failed);
     }
@@ -479,24 +510,20 @@ bool SqlStore::addLedger(QSqlQuery &query, const char *kind, const QString &paye
 {
     query.prepare(QStringLiteral("INSERT INTO ledger (at, kind, payer, recipient, amount, reason) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(nowText());
-    query.addBindValue(QString::fromLatin1(kind));
-    query.addBindValue(payer.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                       : QVariant(keyOf(payer)));
-    query.addBindValue(keyOf(recipient));
-    query.addBindValue(amount);
-    query.addBindValue(reason);
+    bindAll(query,
+            {nowText(), QString::fromLatin1(kind),
+             payer.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(keyOf(payer)),
+             keyOf(recipient), amount, reason});
     return query.exec();
 }
 
 bool SqlStore::lockMember(QSqlQuery &query, const QString &nick, bool *known)
 {
-    query.prepare(
-        m_dialect == SqlDialect::Postgres
-            ? QStringLiteral("SELECT nick_key FROM accounts WHERE nick_key = ? FOR UPDATE")
-            : QStringLiteral("SELECT nick_key FROM accounts WHERE nick_key = ?"));
-    query.addBindValue(keyOf(nick));
-    if (!query.exec()) {
+    if (!execute(query,
+                 m_dialect == SqlDialect::Postgres
+                     ? QStringLiteral("SELECT nick_key FROM accounts WHERE nick_key = ? FOR UPDATE")
+                     : QStringLiteral("SELECT nick_key FROM accounts WHERE nick_key = ?"),
+                 {keyOf(nick)})) {
         m_error = query.lastError().text();
         return false;
     }
@@ -527,12 +554,11 @@ GameWriteOutcome SqlStore::updateGameState(const QString &nick, const QString &g
         if (!known) {
             return fail(GameWriteOutcome::Refused);
         }
-        query.prepare(QStringLiteral("SELECT kon, best, rating, sessions, konl, score, r1, r2, "
-                                     "booked, cycle_games, cycle_score, last_cycle_score "
-                                     "FROM games WHERE nick_key = ? AND game = ?"));
-        query.addBindValue(keyOf(nick));
-        query.addBindValue(game);
-        if (!query.exec()) {
+        if (!execute(query,
+                     QStringLiteral("SELECT kon, best, rating, sessions, konl, score, r1, r2, "
+                                    "booked, cycle_games, cycle_score, last_cycle_score "
+                                    "FROM games WHERE nick_key = ? AND game = ?"),
+                     {keyOf(nick), game})) {
             rollback();
             continue;
         }
@@ -556,6 +582,7 @@ GameWriteOutcome SqlStore::updateGameState(const QString &nick, const QString &g
         if (!next) {
             return fail(GameWriteOutcome::Refused);
         }
+        const GameRow &row = next->row;
         query.prepare(QStringLiteral(
             "INSERT INTO games (nick_key, game, kon, best, rating, sessions, konl, score, r1, r2, "
             "booked, cycle_games, cycle_score, last_cycle_score) "
@@ -565,15 +592,9 @@ GameWriteOutcome SqlStore::updateGameState(const QString &nick, const QString &g
             "konl = excluded.konl, score = excluded.score, r1 = excluded.r1, r2 = excluded.r2, "
             "booked = excluded.booked, cycle_games = excluded.cycle_games, "
             "cycle_score = excluded.cycle_score, last_cycle_score = excluded.last_cycle_score"));
-        const GameRow &row = next->row;
-        for (const QVariant &value :
-             {QVariant(keyOf(nick)), QVariant(game), QVariant(row.kon), QVariant(row.best),
-              QVariant(row.rating), QVariant(row.sessions), QVariant(row.konl), QVariant(row.score),
-              QVariant(row.r1), QVariant(row.r2), QVariant(next->booked ? 1 : 0),
-              QVariant(next->cycleGames), QVariant(next->cycleScore),
-              QVariant(next->lastCycleScore)}) {
-            query.addBindValue(value);
-        }
+        bindAll(query, {keyOf(nick), game, row.kon, row.best, row.rating, row.sessions, row.konl,
+                        row.score, row.r1, row.r2, next->booked ? 1 : 0, next->cycleGames,
+                        next->cycleScore, next->lastCycleScore});
         if (!query.exec()) {
             m_error = query.lastError().text();
             rollback();
@@ -587,10 +608,9 @@ GameWriteOutcome SqlStore::updateGameState(const QString &nick, const QString &g
     return GameWriteOutcome::Failed;
 }
 
-std::optional<QList<WtLine>> SqlStore::lines(QSqlQuery &query)
+QList<WtLine> SqlStore::lines(QSqlQuery &found)
 {
-    QList<WtLine> result;
-    while (query.next()) {
+    return rowsOf(found, [](const QSqlQuery &query) {
         WtLine line;
         line.id = query.value(0).toLongLong();
         line.entry.score = query.value(1).toLongLong();
@@ -602,10 +622,8 @@ std::optional<QList<WtLine>> SqlStore::lines(QSqlQuery &query)
         line.entry.r09 = query.value(7).toString();
         line.entry.r10 = query.value(8).toString();
         line.place = query.value(9).toLongLong();
-        result.append(line);
-    }
-    query.finish();
-    return result;
+        return line;
+    });
 }
 
 // The place of a line: 1 + the lines ranked above it.
@@ -615,61 +633,49 @@ static const char *const PlaceColumn =
 
 std::optional<QList<WtLine>> SqlStore::wtBest(int gid, int limit)
 {
-    QSqlQuery &query = prepared(
-        "wtbest", QStringLiteral("SELECT id, score, nick, country, city, r07, r08, r09, r10, 0 "
-                                 "FROM wt_lines WHERE gid = ? ORDER BY score DESC, id LIMIT ?"));
-    query.addBindValue(gid);
-    query.addBindValue(limit);
-    if (!run(query)) {
+    QSqlQuery *found =
+        runPrepared("wtbest",
+                    QStringLiteral("SELECT id, score, nick, country, city, r07, r08, r09, r10, 0 "
+                                   "FROM wt_lines WHERE gid = ? ORDER BY score DESC, id LIMIT ?"),
+                    {gid, limit});
+    if (!found) {
         return std::nullopt;
     }
-    auto result = lines(query);
-    for (qsizetype i = 0; result && i < result->size(); ++i) {
-        (*result)[i].place = i + 1;
+    QList<WtLine> result = lines(*found);
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        result[i].place = i + 1;
     }
     return result;
 }
 
 std::optional<qint64> SqlStore::wtCount(int gid)
 {
-    QSqlQuery &query =
-        prepared("wtcount", QStringLiteral("SELECT COUNT(*) FROM wt_lines WHERE gid = ?"));
-    query.addBindValue(gid);
-    if (!run(query) || !query.next()) {
-        return std::nullopt;
-    }
-    const qint64 count = query.value(0).toLongLong();
-    query.finish();
-    return count;
+    return number("wtcount", QStringLiteral("SELECT COUNT(*) FROM wt_lines WHERE gid = ?"), {gid});
 }
 
 std::optional<QList<WtLine>> SqlStore::wtMine(int gid, const QString &nick, const QString &city,
                                               int limit)
 {
-    QSqlQuery &query = prepared(
-        "wtmine", QStringLiteral("SELECT id, score, nick, country, city, r07, r08, r09, r10, %1 "
-                                 "FROM wt_lines w WHERE gid = ? AND nick_key = ? AND city_key = ? "
-                                 "ORDER BY score DESC, id LIMIT ?")
-                      .arg(QLatin1String(PlaceColumn)));
-    query.addBindValue(gid);
-    query.addBindValue(nick.toLower());
-    query.addBindValue(city.toLower());
-    query.addBindValue(limit);
-    if (!run(query)) {
+    QSqlQuery *found = runPrepared(
+        "wtmine",
+        QStringLiteral("SELECT id, score, nick, country, city, r07, r08, r09, r10, %1 "
+                       "FROM wt_lines w WHERE gid = ? AND nick_key = ? AND city_key = ? "
+                       "ORDER BY score DESC, id LIMIT ?")
+            .arg(QLatin1String(PlaceColumn)),
+        {gid, nick.toLower(), city.toLower(), limit});
+    if (!found) {
         return std::nullopt;
     }
-    return lines(query);
+    return lines(*found);
 }
 
 std::optional<qint64> SqlStore::placeOf(QSqlQuery &query, int gid, qint64 score, qint64 id)
 {
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM wt_lines WHERE gid = ? AND "
-                                 "(score > ? OR (score = ? AND id < ?))"));
-    query.addBindValue(gid);
-    query.addBindValue(score);
-    query.addBindValue(score);
-    query.addBindValue(id);
-    if (!query.exec() || !query.next()) {
+    if (!execute(query,
+                 QStringLiteral("SELECT COUNT(*) FROM wt_lines WHERE gid = ? AND "
+                                "(score > ? OR (score = ? AND id < ?))"),
+                 {gid, score, score, id}) ||
+        !query.next()) {
         m_error = query.lastError().text();
         return std::nullopt;
     }
@@ -682,29 +688,15 @@ bool SqlStore::insertLine(QSqlQuery &query, int gid, const WtEntry &entry,
     const QString sql = QStringLiteral(
         "INSERT INTO wt_lines (gid, score, nick, nick_key, city, city_key, country, r07, r08, "
         "r09, r10, cycle, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    query.prepare(m_dialect == SqlDialect::Postgres ? sql + QStringLiteral(" RETURNING id") : sql);
-    for (const QVariant &value :
-         {QVariant(gid), QVariant(entry.score), QVariant(entry.nick),
-          QVariant(entry.nick.toLower()), QVariant(entry.city), QVariant(entry.city.toLower()),
-          QVariant(entry.country), QVariant(entry.r07), QVariant(entry.r08), QVariant(entry.r09),
-          QVariant(entry.r10),
-          cycle ? QVariant(*cycle) : QVariant(QMetaType::fromType<qlonglong>()),
-          QVariant(nowText())}) {
-        query.addBindValue(value);
+    const auto inserted = insertRow(
+        query, sql,
+        {gid, entry.score, entry.nick, entry.nick.toLower(), entry.city, entry.city.toLower(),
+         entry.country, entry.r07, entry.r08, entry.r09, entry.r10,
+         cycle ? QVariant(*cycle) : QVariant(QMetaType::fromType<qlonglong>()), nowText()});
+    if (inserted) {
+        *id = *inserted;
     }
-    if (!query.exec()) {
-        m_error = query.lastError().text();
-        return false;
-    }
-    if (m_dialect == SqlDialect::Postgres) {
-        if (!query.next()) {
-            return false;
-        }
-        *id = query.value(0).toLongLong();
-    } else {
-        *id = query.lastInsertId().toLongLong();
-    }
-    return true;
+    return inserted.has_value();
 }
 
 std::optional<qint64> SqlStore::wtWrite(int gid, const WtEntry &entry)
@@ -743,16 +735,16 @@ std::optional<qint64> SqlStore::chatWrite(int gid, const WtEntry &entry)
         };
         // Writers of one board one after the other, so each takes the next number.
         if (m_dialect == SqlDialect::Postgres) {
-            query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(80350002, ?)"));
-            query.addBindValue(gid);
-            if (!query.exec()) {
+            if (!execute(query, QStringLiteral("SELECT pg_advisory_xact_lock(80350002, ?)"),
+                         {gid})) {
                 failed();
                 continue;
             }
         }
-        query.prepare(QStringLiteral("SELECT COALESCE(MAX(score), 0) FROM wt_lines WHERE gid = ?"));
-        query.addBindValue(gid);
-        if (!query.exec() || !query.next()) {
+        if (!execute(query,
+                     QStringLiteral("SELECT COALESCE(MAX(score), 0) FROM wt_lines WHERE gid = ?"),
+                     {gid}) ||
+            !query.next()) {
             failed();
             continue;
         }
@@ -791,13 +783,12 @@ CycleClaim SqlStore::claimCycle(int gid, const QString &nick, const QString &gam
             retry();
             continue;
         }
-        query.prepare(QStringLiteral(
-            "SELECT a.nick, a.city, a.country1, a.sex, g.sessions, g.last_cycle_score "
-            "FROM accounts a JOIN games g ON g.nick_key = a.nick_key "
-            "WHERE a.nick_key = ? AND g.game = ?"));
-        query.addBindValue(keyOf(nick));
-        query.addBindValue(game);
-        if (!query.exec()) {
+        if (!execute(query,
+                     QStringLiteral(
+                         "SELECT a.nick, a.city, a.country1, a.sex, g.sessions, g.last_cycle_score "
+                         "FROM accounts a JOIN games g ON g.nick_key = a.nick_key "
+                         "WHERE a.nick_key = ? AND g.game = ?"),
+                     {keyOf(nick), game})) {
             retry();
             continue;
         }
@@ -815,12 +806,11 @@ CycleClaim SqlStore::claimCycle(int gid, const QString &nick, const QString &gam
         entry.r08 = version;
         entry.r09 = entry.r10 = QStringLiteral("#");
 
-        query.prepare(QStringLiteral(
-            "SELECT id, score FROM wt_lines WHERE gid = ? AND nick_key = ? AND cycle = ?"));
-        query.addBindValue(gid);
-        query.addBindValue(keyOf(nick));
-        query.addBindValue(cycle);
-        if (!query.exec()) {
+        if (!execute(
+                query,
+                QStringLiteral(
+                    "SELECT id, score FROM wt_lines WHERE gid = ? AND nick_key = ? AND cycle = ?"),
+                {gid, keyOf(nick), cycle})) {
             retry();
             continue;
         }
@@ -848,11 +838,10 @@ CycleClaim SqlStore::claimCycle(int gid, const QString &nick, const QString &gam
         }
         const qint64 kyxs = reward(*place);
         if (kyxs > 0) {
-            query.prepare(
-                QStringLiteral("UPDATE accounts SET balance = balance + ? WHERE nick_key = ?"));
-            query.addBindValue(kyxs);
-            query.addBindValue(keyOf(nick));
-            if (!query.exec() ||
+            if (!execute(
+                    query,
+                    QStringLiteral("UPDATE accounts SET balance = balance + ? WHERE nick_key = ?"),
+                    {kyxs, keyOf(nick)}) ||
                 !addLedger(
                     query, "reward", QString(), nick, kyxs,
                     QStringLiteral("cycle %1 place %2 table %3").arg(cycle).arg(*place).arg(gid))) {
@@ -870,14 +859,15 @@ CycleClaim SqlStore::claimCycle(int gid, const QString &nick, const QString &gam
 
 std::optional<StatRow> SqlStore::stats(int gid)
 {
-    QSqlQuery &query =
-        prepared("stats", QStringLiteral(
-                              "SELECT starts, unique_starts, likes, last_like, x1, x2, x3, x4, "
-                              "x5, x6, x7, x8, x9, x10, x11, x12, y, z FROM stats WHERE gid = ?"));
-    query.addBindValue(gid);
-    if (!run(query)) {
+    QSqlQuery *found = runPrepared(
+        "stats",
+        QStringLiteral("SELECT starts, unique_starts, likes, last_like, x1, x2, x3, x4, x5, x6, "
+                       "x7, x8, x9, x10, x11, x12, y, z FROM stats WHERE gid = ?"),
+        {gid});
+    if (!found) {
         return std::nullopt;
     }
+    QSqlQuery &query = *found;
     StatRow row;
     if (query.next()) {
         row.starts = query.value(0).toLongLong();
@@ -910,9 +900,7 @@ bool SqlStore::addStats(int gid, qint64 starts, qint64 uniqueStarts,
                      "x8, x9, x10, x11, x12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                      "ON CONFLICT (gid) DO UPDATE SET %1")
                      .arg(sets));
-    query.addBindValue(gid);
-    query.addBindValue(starts);
-    query.addBindValue(uniqueStarts);
+    bindAll(query, {gid, starts, uniqueStarts});
     for (const qint64 total : totals) {
         query.addBindValue(total);
     }
@@ -921,30 +909,24 @@ bool SqlStore::addStats(int gid, qint64 starts, qint64 uniqueStarts,
 
 bool SqlStore::addLike(int gid, const QString &name)
 {
-    QSqlQuery &query = prepared(
-        "addlike", QStringLiteral("INSERT INTO stats (gid, likes, last_like) VALUES (?, 1, ?) "
-                                  "ON CONFLICT (gid) DO UPDATE SET likes = stats.likes + 1, "
-                                  "last_like = excluded.last_like"));
-    query.addBindValue(gid);
-    query.addBindValue(name);
-    return run(query);
+    return runPrepared("addlike",
+                       QStringLiteral("INSERT INTO stats (gid, likes, last_like) VALUES (?, 1, ?) "
+                                      "ON CONFLICT (gid) DO UPDATE SET likes = stats.likes + 1, "
+                                      "last_like = excluded.last_like"),
+                       {gid, name}) != nullptr;
 }
 
 std::optional<QList<NewsItem>> SqlStore::news(int limit)
 {
-    QSqlQuery &query =
-        prepared("news", QStringLiteral("SELECT id, at, body FROM news ORDER BY id DESC LIMIT ?"));
-    query.addBindValue(limit);
-    if (!run(query)) {
+    QSqlQuery *found = runPrepared(
+        "news", QStringLiteral("SELECT id, at, body FROM news ORDER BY id DESC LIMIT ?"), {limit});
+    if (!found) {
         return std::nullopt;
     }
-    QList<NewsItem> items;
-    while (query.next()) {
-        items.append(
-            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
-    }
-    query.finish();
-    return items;
+    return rowsOf(*found, [](const QSqlQuery &query) {
+        return NewsItem{query.value(0).toLongLong(), query.value(1).toString(),
+                        query.value(2).toString()};
+    });
 }
 
 std::optional<qint64> SqlStore::addNews(const QString &text)
@@ -953,17 +935,12 @@ std::optional<qint64> SqlStore::addNews(const QString &text)
         return std::nullopt;
     }
     QSqlQuery query(m_db);
-    const QString sql = QStringLiteral("INSERT INTO news (at, body) VALUES (?, ?)");
-    query.prepare(m_dialect == SqlDialect::Postgres ? sql + QStringLiteral(" RETURNING id") : sql);
-    query.addBindValue(nowText());
-    query.addBindValue(text);
-    if (!query.exec() || (m_dialect == SqlDialect::Postgres && !query.next())) {
-        m_error = query.lastError().text();
+    const auto id = insertRow(query, QStringLiteral("INSERT INTO news (at, body) VALUES (?, ?)"),
+                              {nowText(), text});
+    if (!id) {
         rollback();
         return std::nullopt;
     }
-    const qint64 id = m_dialect == SqlDialect::Postgres ? query.value(0).toLongLong()
-                                                        : query.lastInsertId().toLongLong();
     query.finish();
     if (!commit()) {
         return std::nullopt;

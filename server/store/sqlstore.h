@@ -7,6 +7,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QVariant>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 
@@ -71,6 +73,15 @@ private:
     void rollback();
     bool run(QSqlQuery &query);
     QSqlQuery &prepared(const char *key, const QString &sql);
+    // The cached statement for `key` with `values` bound, run; nullptr when it failed.
+    QSqlQuery *runPrepared(const char *key, const QString &sql,
+                           std::initializer_list<QVariant> values);
+    // The one number a statement answers (a count); nothing when it failed.
+    std::optional<qint64> number(const char *key, const QString &sql,
+                                 std::initializer_list<QVariant> values);
+    // Inserts one row; its new id (PostgreSQL returns it, SQLite reports the last row id).
+    std::optional<qint64> insertRow(QSqlQuery &query, const QString &sql,
+                                    std::initializer_list<QVariant> values);
     TransferOutcome moveOnce(const QString &payer, const QString &recipient, qint64 amount,
                              bool isGrant);
     // Inside a transaction: the member's row locked until the end of it (PostgreSQL; SQLite's
@@ -81,7 +92,7 @@ private:
                     const std::optional<qint64> &cycle, qint64 *id);
     bool addLedger(QSqlQuery &query, const char *kind, const QString &payer,
                    const QString &recipient, qint64 amount, const QString &reason);
-    std::optional<QList<WtLine>> lines(QSqlQuery &query);
+    QList<WtLine> lines(QSqlQuery &found);
 
     SqlDialect m_dialect;
     QString m_connectionName;

@@ -10,15 +10,15 @@ namespace {
 
 // What a following seat sees: L the lead suit, T the trump.
 struct Follow {
-    HandView hand;
+    const HandView &hand;
     Suit L;
     Suit T;
     const CardSet &played;
     const OneBased<Card, 4> &table;
     const OneBased<std::uint8_t, 4> &values;
 
-    Follow(const MatchState &s, int seat)
-        : hand(s.Hands[seat]), L(s.LeadSuit), T(s.Trump), played(s.PlayedSet), table(s.Table),
+    Follow(const MatchState &s, const HandView &h)
+        : hand(h), L(s.LeadSuit), T(s.Trump), played(s.PlayedSet), table(s.Table),
           values(s.TableRank)
     {}
 
@@ -48,17 +48,24 @@ struct Follow {
     }
 
     // Of the cards of L with values in [from, to], the one reached last when the
-    // values are scanned from `from` towards `to`.
+    // values are scanned from `from` towards `to`: the value farthest along,
+    // and among slots of equal value the right-most.
     int scanSuit(int from, int to) const
     {
-        const int step = from <= to ? 1 : -1;
+        const bool up = from <= to;
+        const int lo = up ? from : to;
+        const int hi = up ? to : from;
         const Hand &h = hand.hand();
         int slot = 0;
-        for (int v = from; v != to + step; v += step) {
-            for (int k = 1; k <= 9; ++k) {
-                if (!h[k].isEmpty() && h[k].card.suit() == L && h[k].value == v) {
-                    slot = k;
-                }
+        int reached = 0;
+        for (int k = 1; k <= 9; ++k) {
+            const int v = h[k].value;
+            if (h[k].isEmpty() || h[k].card.suit() != L || v < lo || v > hi) {
+                continue;
+            }
+            if (slot == 0 || (up ? v >= reached : v <= reached)) {
+                slot = k;
+                reached = v;
             }
         }
         return slot;
@@ -69,7 +76,12 @@ struct Follow {
 
 int ComputerSecond(const MatchState &state, int seat)
 {
-    const Follow f(state, seat);
+    return ComputerSecond(state, HandView(state.Hands[seat]));
+}
+
+int ComputerSecond(const MatchState &state, const HandView &hand)
+{
+    const Follow f(state, hand);
     const int v1 = f.values[1];
     if (f.L != f.T && f.holds(f.L)) {
         return f.top(f.L) < v1 ? LowestOfSuit(f.hand, f.L) : HighestOfSuit(f.hand, f.L);
@@ -85,7 +97,12 @@ int ComputerSecond(const MatchState &state, int seat)
 
 int ComputerThird(const MatchState &state, int seat)
 {
-    const Follow f(state, seat);
+    return ComputerThird(state, HandView(state.Hands[seat]));
+}
+
+int ComputerThird(const MatchState &state, const HandView &hand)
+{
+    const Follow f(state, hand);
     const int best = f.best(2);
     const bool secondTrumps = f.isTrump(2);
     if (f.L != f.T && f.holds(f.L)) {
@@ -108,7 +125,12 @@ int ComputerThird(const MatchState &state, int seat)
 
 int ComputerFourth(const MatchState &state, int seat)
 {
-    const Follow f(state, seat);
+    return ComputerFourth(state, HandView(state.Hands[seat]));
+}
+
+int ComputerFourth(const MatchState &state, const HandView &hand)
+{
+    const Follow f(state, hand);
     const bool followsSuit = f.L != f.T && f.holds(f.L);
     const bool hasTrump = f.holds(f.T);
 
@@ -145,25 +167,39 @@ int ComputerFourth(const MatchState &state, int seat)
 
 int computerChoice(const MatchState &state, int seat, RandomSource &random)
 {
+    const HandView hand(state.Hands[seat]);
     int slot = 0;
     switch (state.TrickPos) {
     case 1:
-        slot = ComputerLead(state, seat, random);
+        slot = ComputerLead(state, hand, seat, random);
         break;
     case 2:
-        slot = ComputerSecond(state, seat);
+        slot = ComputerSecond(state, hand);
         break;
     case 3:
-        slot = ComputerThird(state, seat);
+        slot = ComputerThird(state, hand);
         break;
     default:
-        slot = ComputerFourth(state, seat);
+        slot = ComputerFourth(state, hand);
         break;
     }
-    if (!isLegal(state, seat, slot)) {
+    const Suit lead = state.TrickPos == 1 ? Suit::None : state.LeadSuit;
+    // The rules' test on the view; the suits held are summed only for a card
+    // that neither leads nor follows.
+    const auto legal = [&](int k) {
+        if (k < 1 || k > 9) {
+            return false;
+        }
+        const Card c = state.Hands[seat][k].card;
+        if (!c.isEmpty() && (lead == Suit::None || c.suit() == lead)) {
+            return true;
+        }
+        return isLegalCard(hand.suits(), c, lead, state.Trump);
+    };
+    if (!legal(slot)) {
         // The cases cover every hand of distinct cards; a state that is not one
         // (a corrupted copy) still gets a legal card rather than a stuck table.
-        for (slot = 1; slot <= 9 && !isLegal(state, seat, slot); ++slot) {
+        for (slot = 1; slot <= 9 && !legal(slot); ++slot) {
         }
     }
     return slot;

@@ -3,6 +3,7 @@
 #include "ai/players.h"
 #include "ai/queries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -103,9 +104,52 @@ constexpr std::array<MasterRow, 20> MasterPairs{{
     {ranks(Ten, Eight), ranks(Ace, King, Queen, Jack, Nine)},
 }};
 
-bool matches(const MasterRow &row, std::uint16_t held, std::uint16_t played)
+// The top five trumps (ten, jack, queen, king, ace: natural ranks 5..9) as five bits.
+constexpr std::size_t topFive(std::uint16_t ranks)
 {
-    return held == row.held && (played & row.played) == row.played;
+    return (ranks >> static_cast<int>(Ten)) & 31u;
+}
+
+// The lead of the first top-trump row that matches, for every set of top trumps
+// held and played; 0 where none does. Every row holds at least one top trump and
+// names only top trumps, so these ten bits decide.
+constexpr auto TopTrumpLead = [] {
+    std::array<std::array<std::uint8_t, 32>, 32> lead{};
+    for (std::uint16_t held = 0; held < 32; ++held) {
+        for (std::uint16_t played = 0; played < 32; ++played) {
+            const auto heldRanks = static_cast<std::uint16_t>(held << static_cast<int>(Ten));
+            const auto playedRanks = static_cast<std::uint16_t>(played << static_cast<int>(Ten));
+            for (const TopTrumpRow &row : TopTrumpRows) {
+                if ((heldRanks & row.held) == row.held &&
+                    (playedRanks & row.played) == row.played) {
+                    lead[held][played] = static_cast<std::uint8_t>(row.lead);
+                    break;
+                }
+            }
+        }
+    }
+    return lead;
+}();
+
+// For each set of ranks held in a suit, the ranks that must have been played for
+// it to be a master single or pair; NoMaster where no row holds exactly that set.
+constexpr std::uint16_t NoMaster = 0xffff;
+constexpr auto MasterNeeds = [] {
+    std::array<std::uint16_t, 1024> needs{};
+    needs.fill(NoMaster);
+    for (const auto &rows :
+         {std::span<const MasterRow>(MasterSingles), std::span<const MasterRow>(MasterPairs)}) {
+        for (const MasterRow &row : rows) {
+            needs[row.held] = row.played;
+        }
+    }
+    return needs;
+}();
+
+bool isMaster(std::uint16_t held, std::uint16_t played)
+{
+    const std::uint16_t needs = MasterNeeds[held];
+    return needs != NoMaster && (played & needs) == needs;
 }
 
 std::array<Suit, 3> plainSuits(Suit trump)
@@ -120,55 +164,51 @@ std::array<Suit, 3> plainSuits(Suit trump)
     return out;
 }
 
-// The card of the largest rank value among the hand's cards of the wanted kind;
-// among equals the right-most slot.
-template <typename Wanted> int highestValueSlot(const Hand &hand, Wanted wanted)
+// The card of the largest rank value among the hand's cards of the wanted suits
+// (bit s set for suit s); among equals the right-most slot.
+int highestValueSlot(const HandView &hand, unsigned suits)
 {
-    int slot = 0;
     int best = 0;
-    for (int k = 1; k <= 9; ++k) {
-        const Slot &s = hand[k];
-        if (!s.isEmpty() && wanted(s.card) && s.value >= 1 && s.value <= 9 && s.value >= best) {
-            best = s.value;
-            slot = k;
+    for (Suit s : AllSuits) {
+        if ((suits >> static_cast<int>(s)) & 1u) {
+            best = std::max(best, TopRankOfSuit(hand, s));
         }
     }
-    return slot;
+    if (best == 0) {
+        return 0;
+    }
+    const Hand &cards = hand.hand();
+    for (int k = 9; k >= 1; --k) {
+        const Card c = cards[k].card;
+        if (cards[k].value == best && ((suits >> static_cast<int>(c.suit())) & 1u)) {
+            return k;
+        }
+    }
+    return 0;
 }
 
 } // namespace
 
 int ComputerLead(const MatchState &state, int seat, RandomSource &random)
 {
-    const HandView hand(state.Hands[seat]);
+    return ComputerLead(state, HandView(state.Hands[seat]), seat, random);
+}
+
+int ComputerLead(const MatchState &state, const HandView &hand, int seat, RandomSource &random)
+{
     const Suit trump = state.Trump;
     const CardSet &played = state.PlayedSet;
 
     const std::uint16_t heldTrumps = hand.ranks(trump);
     const std::uint16_t playedTrumps = played.ranksOf(trump);
-    // Every row holds at least one top trump.
-    if ((heldTrumps & ranks(Ten, Jack, Queen, King, Ace)) != 0) {
-        for (const TopTrumpRow &row : TopTrumpRows) {
-            if ((heldTrumps & row.held) == row.held && (playedTrumps & row.played) == row.played) {
-                return SlotOfCard(Card(row.lead, trump), hand);
-            }
-        }
+    if (const int lead = TopTrumpLead[topFive(heldTrumps)][topFive(playedTrumps)]; lead != 0) {
+        return SlotOfCard(Card(static_cast<Rank>(lead), trump), hand);
     }
 
     const auto plain = plainSuits(trump);
     for (Suit s : plain) {
         const int count = SuitCount(hand, s);
-        if (count != 1 && count != 2) {
-            continue;
-        }
-        const std::uint16_t held = hand.ranks(s);
-        const std::uint16_t gone = played.ranksOf(s);
-        bool master = false;
-        for (const MasterRow &row : count == 1 ? std::span<const MasterRow>(MasterSingles)
-                                               : std::span<const MasterRow>(MasterPairs)) {
-            master = master || matches(row, held, gone);
-        }
-        if (master) {
+        if ((count == 1 || count == 2) && isMaster(hand.ranks(s), played.ranksOf(s))) {
             return HighestOfSuit(hand, s);
         }
     }
@@ -188,11 +228,12 @@ int ComputerLead(const MatchState &state, int seat, RandomSource &random)
         return runSlot;
     }
 
-    const Hand &cards = hand.hand();
-    if (const int slot = highestValueSlot(cards, [&](Card c) { return c.suit() != trump; })) {
+    const unsigned trumpBit = 1u << static_cast<int>(trump);
+    const unsigned plainBits = 0x1eu & ~trumpBit;
+    if (const int slot = highestValueSlot(hand, plainBits)) {
         return slot;
     }
-    if (const int slot = highestValueSlot(cards, [&](Card c) { return c.suit() == trump; })) {
+    if (const int slot = highestValueSlot(hand, trumpBit & 0x1eu)) {
         return slot;
     }
     return random.uniform(0, state.HandCount[seat] - 1) + 1;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
+#include "ai/queries.h"
 #include "core/dealflow.h"
 #include "core/deck.h"
 #include "core/matchstate.h"
@@ -17,6 +18,12 @@ int ComputerLead(const MatchState &state, int seat, RandomSource &random);
 int ComputerSecond(const MatchState &state, int seat);
 int ComputerThird(const MatchState &state, int seat);
 int ComputerFourth(const MatchState &state, int seat);
+// The same players on a view of the seat's hand taken by the caller, so that a
+// decision summarises the hand once.
+int ComputerLead(const MatchState &state, const HandView &hand, int seat, RandomSource &random);
+int ComputerSecond(const MatchState &state, const HandView &hand);
+int ComputerThird(const MatchState &state, const HandView &hand);
+int ComputerFourth(const MatchState &state, const HandView &hand);
 
 // The computer player for the seat to move, at the trick position of the table.
 int computerChoice(const MatchState &state, int seat, RandomSource &random);

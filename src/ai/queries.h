@@ -17,40 +17,104 @@
 namespace moravel::ai {
 
 // A hand with per-suit summaries taken once per decision, so that the queries
-// below need no scan of the slots.
+// below need no scan of the slots. Every decision builds one, so the summaries
+// are two words filled by table look-ups, without a branch per slot.
 class HandView {
 public:
     explicit HandView(const Hand &hand);
 
     const Hand &hand() const { return m_hand; }
+    // The slot holding c, 0 if none (the right-most if a card were held twice).
     int slotOf(Card c) const
     {
-        return c.isEmpty() ? 0 : m_slotOf[static_cast<std::size_t>(c.index())];
+        if (c.isEmpty()) {
+            return 0;
+        }
+        for (int k = 9; k >= 1; --k) {
+            if (m_hand[k].card == c) {
+                return k;
+            }
+        }
+        return 0;
     }
     // Bit r set: the hand holds rank r (natural, 1..9) of the suit.
-    std::uint16_t ranks(Suit s) const { return m_ranks[index(s)]; }
+    std::uint16_t ranks(Suit s) const { return ofSuit(m_ranks, s); }
     // Bit v set: the hand holds a card of the suit with rank value v.
-    std::uint16_t values(Suit s) const { return m_values[index(s)]; }
-    int count(Suit s) const { return m_counts[index(s)]; }
+    std::uint16_t values(Suit s) const { return ofSuit(m_values, s); }
+    int count(Suit s) const { return bitCount(ranks(s)); }
+    // Bit s set (1..4): the hand holds suit s; the form the legality rule takes.
+    unsigned suits() const
+    {
+        unsigned out = 0;
+        for (const Suit s : AllSuits) {
+            out |= (ranks(s) != 0 ? 1u : 0u) << static_cast<int>(s);
+        }
+        return out;
+    }
 
 private:
-    static std::size_t index(Suit s) { return static_cast<std::size_t>(s); }
+    // The portable build has no population-count instruction, and the library's
+    // fallback is a call; a suit's 12 bits add up in a few operations.
+    static int bitCount(std::uint16_t x)
+    {
+        unsigned v = x;
+        v = v - ((v >> 1) & 0x5555u);
+        v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
+        v = (v + (v >> 4)) & 0x0f0fu;
+        return static_cast<int>((v + (v >> 8)) & 0x1fu);
+    }
+    // Suit s owns bits 12s..12s+11; the group of Suit::None stays empty.
+    static std::uint16_t ofSuit(std::uint64_t bits, Suit s)
+    {
+        return static_cast<std::uint16_t>((bits >> (12 * static_cast<int>(s))) & 0xfffu);
+    }
     const Hand &m_hand;
-    std::array<std::uint8_t, 37> m_slotOf{};
-    std::array<std::uint16_t, 5> m_ranks{};
-    std::array<std::uint16_t, 5> m_values{};
-    std::array<std::uint8_t, 5> m_counts{};
+    std::uint64_t m_ranks = 0;
+    std::uint64_t m_values = 0;
 };
 
-bool HoldsCard(Card card, const HandView &hand);
-bool HoldsCard(Card card, const CardSet &played);
-int SlotOfCard(Card card, const HandView &hand);
-int SuitCount(const HandView &hand, Suit suit);
-bool HoldsSuit(const HandView &hand, Suit suit);
-int LowestOfSuit(const HandView &hand, Suit suit);
-int HighestOfSuit(const HandView &hand, Suit suit);
-int TopRankOfSuit(const HandView &hand, Suit suit);
-int BottomRankOfSuit(const HandView &hand, Suit suit);
+// The one-line queries stay in the header: a decision makes a handful of them,
+// each a few bit operations.
+inline bool HoldsCard(Card card, const HandView &hand)
+{
+    return ((hand.ranks(card.suit()) >> static_cast<int>(card.rank())) & 1u) != 0;
+}
+inline bool HoldsCard(Card card, const CardSet &played)
+{
+    return played.contains(card);
+}
+inline int SlotOfCard(Card card, const HandView &hand)
+{
+    return hand.slotOf(card);
+}
+inline int SuitCount(const HandView &hand, Suit suit)
+{
+    return hand.count(suit);
+}
+inline bool HoldsSuit(const HandView &hand, Suit suit)
+{
+    return hand.ranks(suit) != 0;
+}
+inline int LowestOfSuit(const HandView &hand, Suit suit)
+{
+    const std::uint16_t ranks = hand.ranks(suit);
+    return ranks == 0 ? 0 : hand.slotOf(Card(static_cast<Rank>(std::countr_zero(ranks)), suit));
+}
+inline int HighestOfSuit(const HandView &hand, Suit suit)
+{
+    const std::uint16_t ranks = hand.ranks(suit);
+    return ranks == 0 ? 0 : hand.slotOf(Card(static_cast<Rank>(std::bit_width(ranks) - 1), suit));
+}
+inline int TopRankOfSuit(const HandView &hand, Suit suit)
+{
+    const std::uint16_t values = hand.values(suit);
+    return values == 0 ? 0 : std::bit_width(values) - 1;
+}
+inline int BottomRankOfSuit(const HandView &hand, Suit suit)
+{
+    const std::uint16_t values = hand.values(suit);
+    return values == 0 ? 0 : std::countr_zero(values);
+}
 // First trump held of six, seven, eight, nine, queen, king, ace, ten (never the jack).
 int CheapestTrump(const HandView &hand, Suit trump);
 // Smallest rank value in the hand; among equals the right-most slot.

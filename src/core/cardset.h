@@ -25,12 +25,14 @@ public:
     // Bit r set (natural rank 1..9): the set holds that rank of the suit.
     constexpr std::uint16_t ranksOf(Suit s) const
     {
-        const std::uint64_t b = m_bits >> static_cast<int>(s);
-        std::uint16_t out = 0;
-        for (int r = 1; r <= 9; ++r) {
-            out |= static_cast<std::uint16_t>(((b >> (4 * (r - 1))) & 1u) << r);
-        }
-        return out;
+        // A suit's cards sit at every fourth index; three folds gather those nine
+        // bits (the decisions ask this several times per card played).
+        std::uint64_t x = (m_bits >> static_cast<int>(s)) & 0x111111111u;
+        x = (x | (x >> 3)) & 0x0303030303u;
+        x = (x | (x >> 6)) & 0x0f000f000fu;
+        x = (x | (x >> 12)) & 0x0f000000ffu;
+        x = (x | (x >> 24)) & 0x1ffu;
+        return static_cast<std::uint16_t>(x << 1);
     }
     friend constexpr bool operator==(const CardSet &, const CardSet &) = default;
 

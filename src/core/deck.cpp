@@ -35,21 +35,6 @@ SeededRandom::SeededRandom(std::uint64_t seed)
     }
 }
 
-std::uint64_t SeededRandom::next()
-{
-    // xoshiro256++: fast, well tested, and fully specified, so a seed replays
-    // the same deals everywhere.
-    const std::uint64_t result = std::rotl(m_state[0] + m_state[3], 23) + m_state[0];
-    const std::uint64_t t = m_state[1] << 17;
-    m_state[2] ^= m_state[0];
-    m_state[3] ^= m_state[1];
-    m_state[1] ^= m_state[2];
-    m_state[0] ^= m_state[3];
-    m_state[2] ^= t;
-    m_state[3] = std::rotl(m_state[3], 45);
-    return result;
-}
-
 std::uint32_t SeededRandom::next32()
 {
     // Both halves of each output serve, high half first.
@@ -89,19 +74,59 @@ Slot plainSlot(int index)
 
 } // namespace
 
-Deck shuffledDeck(RandomSource &random)
+namespace {
+
+// Draw-and-reject: each position draws 1..36 until it gets an index not yet placed.
+template <typename Draw> Deck drawAndReject(Draw draw)
 {
     Deck deck;
-    bool placed[37] = {};
+    std::uint64_t placed = 0; // bit v: index v is already in the deck
     for (int p = 1; p <= 36; ++p) {
-        int v = random.uniform(1, 36);
-        while (placed[v]) {
-            v = random.uniform(1, 36);
+        int v = draw();
+        while ((placed >> v) & 1u) {
+            v = draw();
         }
-        placed[v] = true;
+        placed |= std::uint64_t{1} << v;
         deck[p] = plainSlot(v);
     }
     return deck;
+}
+
+// The same procedure on the program's generator, read as a stream of 32-bit
+// outputs: each maps to a draw of 1..36 as uniform(1, 36) maps it (or is refused
+// by its rejection step), and each draw places its index or is rejected here.
+// A deck takes about 150 draws, so this loop is the cost of a deal's shuffle.
+Deck streamedDrawAndReject(SeededRandom &random)
+{
+    constexpr std::uint32_t Range = 36;
+    constexpr std::uint32_t Threshold = (0u - Range) % Range;
+    Deck deck;
+    std::uint64_t placed = 0;
+    int p = 1;
+    random.feed32([&](std::uint32_t bits) {
+        const std::uint64_t m = std::uint64_t{bits} * Range;
+        if (static_cast<std::uint32_t>(m) < Threshold) {
+            return false;
+        }
+        const int v = 1 + static_cast<int>(m >> 32);
+        if ((placed >> v) & 1u) {
+            return false;
+        }
+        placed |= std::uint64_t{1} << v;
+        deck[p] = plainSlot(v);
+        return ++p > 36;
+    });
+    return deck;
+}
+
+} // namespace
+
+Deck shuffledDeck(RandomSource &random)
+{
+    if (auto *seeded = dynamic_cast<SeededRandom *>(&random)) {
+        return streamedDrawAndReject(*seeded);
+    }
+    return drawAndReject([&random] { return random.uniform(1, 36); });
 }
 
 Deck orderedDeck()

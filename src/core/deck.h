@@ -6,6 +6,7 @@
 #include "core/onebased.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace moravel {
@@ -41,8 +42,50 @@ public:
     explicit SeededRandom(std::uint64_t seed);
     int uniform(int lo, int hi) override;
 
+    // Hands the generator's 32-bit outputs, in the order uniform() reads them, to
+    // `take` until it returns true; a caller that needs many draws maps them
+    // itself without a call per draw and leaves the generator where uniform()
+    // would have left it.
+    template <typename Take> void feed32(Take take)
+    {
+        if (m_hasSpare) {
+            m_hasSpare = false;
+            if (take(m_spare)) {
+                return;
+            }
+        }
+        // A local copy keeps the state in registers across the loop.
+        std::array<std::uint64_t, 4> state = m_state;
+        for (;;) {
+            const std::uint64_t word = step(state);
+            if (take(static_cast<std::uint32_t>(word >> 32))) {
+                m_spare = static_cast<std::uint32_t>(word);
+                m_hasSpare = true;
+                break;
+            }
+            if (take(static_cast<std::uint32_t>(word))) {
+                break;
+            }
+        }
+        m_state = state;
+    }
+
 private:
-    std::uint64_t next();
+    // xoshiro256++: fast, well tested, and fully specified, so a seed replays
+    // the same deals everywhere.
+    static std::uint64_t step(std::array<std::uint64_t, 4> &s)
+    {
+        const std::uint64_t result = std::rotl(s[0] + s[3], 23) + s[0];
+        const std::uint64_t t = s[1] << 17;
+        s[2] ^= s[0];
+        s[3] ^= s[1];
+        s[1] ^= s[2];
+        s[0] ^= s[3];
+        s[2] ^= t;
+        s[3] = std::rotl(s[3], 45);
+        return result;
+    }
+    std::uint64_t next() { return step(m_state); }
     std::uint32_t next32();
     std::array<std::uint64_t, 4> m_state{};
     std::uint32_t m_spare = 0;

@@ -5,6 +5,7 @@
 #include "core/cardset.h"
 
 #include <algorithm>
+#include <array>
 
 namespace moravel {
 
@@ -21,19 +22,42 @@ void dealHands(MatchState &state, const Deck &deck)
     }
 }
 
+namespace {
+
+// Rank values of every deck index under every trump suit, so the rewrite of a
+// deal's 72 slots is one look-up each.
+constexpr auto RankValues = [] {
+    std::array<std::array<std::uint8_t, 37>, 5> table{};
+    for (std::size_t trump = 0; trump < table.size(); ++trump) {
+        for (int index = 0; index <= 36; ++index) {
+            table[trump][static_cast<std::size_t>(index)] =
+                rankValue(Card::fromIndex(index), static_cast<Suit>(trump));
+        }
+    }
+    return table;
+}();
+
+template <typename Slots>
+void rewriteRankValues(Slots &slots, const std::array<std::uint8_t, 37> &values)
+{
+    for (Slot &s : slots) {
+        if (!s.isEmpty()) {
+            s.value = values[static_cast<std::size_t>(s.card.index())];
+        }
+    }
+}
+
+} // namespace
+
 void setTrumpFromDeal(MatchState &state, int firstLeader)
 {
     state.FirstLeader = firstLeader;
     state.TrumpCard = state.Hands[firstLeader][9].card;
     state.Trump = state.TrumpCard.suit();
-    const auto rewrite = [&](Slot &s) {
-        if (!s.isEmpty()) {
-            s.value = rankValue(s.card, state.Trump);
-        }
-    };
-    std::for_each(state.DealtDeck.begin(), state.DealtDeck.end(), rewrite);
+    const auto &values = RankValues[static_cast<std::size_t>(state.Trump)];
+    rewriteRankValues(state.DealtDeck, values);
     for (Hand &hand : state.Hands) {
-        std::for_each(hand.begin(), hand.end(), rewrite);
+        rewriteRankValues(hand, values);
     }
 }
 

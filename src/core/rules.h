@@ -10,6 +10,9 @@ namespace moravel {
 
 // Follow suit; if void, trump; only with neither, discard. Any card may lead.
 bool isLegalCard(const Hand &hand, Card card, Suit lead, Suit trump);
+// The same rule for a caller that already knows the suits held: bit s of
+// `suitsHeld` is set for every suit s the hand holds.
+bool isLegalCard(unsigned suitsHeld, Card card, Suit lead, Suit trump);
 // The card in `slot` of `seat` for the trick in progress; false for an empty slot.
 bool isLegal(const MatchState &state, int seat, int slot);
 
@@ -19,6 +22,10 @@ struct TrickWinner {
 };
 // Highest trump, or else highest card of the lead suit, among the four table cards.
 TrickWinner trickWinner(const MatchState &state);
+// The same on any table (a player's trial one): the trick position 1..4 of the
+// winning card, 0 if none; the earlier card among equal values.
+int winningPosition(const OneBased<Card, 4> &table, const OneBased<std::uint8_t, 4> &values,
+                    Suit trump, Suit lead);
 
 // What the first leader shows of the trump before play starts.
 struct TrumpExposure {

@@ -14,8 +14,9 @@ namespace moravel::lan {
 
 // The page of the program's web site that answers with the caller's address.
 inline constexpr char PublicAddressPage[] = "get_ip.php";
-// Until the web site is a setting of its own, the local server on loopback.
-inline constexpr char DefaultWebSite[] = "http://127.0.0.1:8080/";
+// Until the web site is a setting of its own, moravel-server on loopback (which answers
+// the public-address page).
+inline constexpr char DefaultWebSite[] = "http://127.0.0.1:8035/";
 
 // The IPv4 addresses of this machine's interfaces, in the platform's order,
 // without loopback (which the dialog shows on its own), at most `limit`.

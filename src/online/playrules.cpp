@@ -7,6 +7,8 @@
 #include "records/programfolder.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 namespace moravel::online {
 
@@ -49,6 +51,15 @@ std::optional<TKyxGame> settledGame(const TKyxGame &read, int localKonL, int mat
         settled.Score = cycleScore;
     }
     return settled;
+}
+
+bool showsSettlement(const TKyxGame &read, const TKyxGame &sent)
+{
+    // The rating travels as 15 significant digits.
+    const double ratingSlack = 1e-9 * std::max(1.0, std::fabs(sent.Rating));
+    return read.Kon == sent.Kon && read.KonL == sent.KonL && read.Score == sent.Score &&
+           read.Sessions == sent.Sessions && read.Best == sent.Best &&
+           std::fabs(read.Rating - sent.Rating) <= ratingSlack;
 }
 
 int balanceFontHeight(int balance)

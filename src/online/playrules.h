@@ -30,6 +30,10 @@ TKyxGame bookedGame(const TKyxGame &read);
 std::optional<TKyxGame> settledGame(const TKyxGame &read, int localKonL, int matchResult,
                                     int cycleScore);
 
+// Whether the service's record `read` is the settlement `sent`: a settlement whose reply was
+// lost may have been written all the same, and the service refuses it a second time.
+bool showsSettlement(const TKyxGame &read, const TKyxGame &sent);
+
 // Font height of the balance's large digits.
 int balanceFontHeight(int balance);
 

@@ -102,14 +102,16 @@ void RatedGames::writeBooking(const TKyxGame &booked, int attempt, std::function
 
 void RatedGames::settle(int matchResult, int cycleScore, std::function<void(bool)> done)
 {
-    settleOnce(matchResult, cycleScore, std::move(done));
+    settleOnce(matchResult, cycleScore, std::nullopt, std::move(done));
 }
 
-void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(bool)> done)
+void RatedGames::settleOnce(int matchResult, int cycleScore, const std::optional<TKyxGame> &sent,
+                            std::function<void(bool)> done)
 {
     QPointer<RatedGames> self(this);
     const int localKonL = m_session.game.KonL;
-    const auto failed = [self, matchResult, cycleScore, done] {
+    const auto failed = [self, matchResult, cycleScore,
+                         done](const std::optional<TKyxGame> &unanswered) {
         auto *const live = self.data();
         if (live == nullptr) {
             return;
@@ -118,45 +120,55 @@ void RatedGames::settleOnce(int matchResult, int cycleScore, std::function<void(
             live->m_hooks.ask && live->m_hooks.ask(texts::displayText(CannotConnect) + u'\n' +
                                                    texts::displayText(Repeat));
         if (again) {
-            live->settleOnce(matchResult, cycleScore, done);
+            live->settleOnce(matchResult, cycleScore, unanswered, done);
         } else {
             live->finishSettling(false, done);
         }
     };
-    m_accounts.gameRead(
-        m_session.user.Nick, m_session.user.Pw,
-        [self, localKonL, matchResult, cycleScore, done, failed](bool ok, const TKyxGame &read) {
-            auto *const live = self.data();
-            if (live == nullptr) {
-                return;
-            }
-            if (!ok) {
-                failed();
-                return;
-            }
-            const std::optional<TKyxGame> settled =
-                settledGame(read, localKonL, matchResult, cycleScore);
-            if (!settled) {
-                // No booked game on the service: nothing to refund or to count.
-                live->m_session.game = read;
-                live->finishSettling(false, done);
-                return;
-            }
-            live->m_accounts.gameWrite(live->m_session.user.Nick, live->m_session.user.Pw, *settled,
-                                       [self, settled, done, failed](bool written) {
-                                           auto *const liveInner = self.data();
-                                           if (liveInner == nullptr) {
-                                               return;
-                                           }
-                                           if (!written) {
-                                               failed();
-                                               return;
-                                           }
-                                           liveInner->m_session.game = *settled;
-                                           liveInner->m_session.gameRead = true;
-                                           liveInner->finishSettling(true, done);
-                                       });
-        });
+    m_accounts.gameRead(m_session.user.Nick, m_session.user.Pw,
+                        [self, localKonL, matchResult, cycleScore, sent, done,
+                         failed](bool ok, const TKyxGame &read) {
+                            auto *const live = self.data();
+                            if (live == nullptr) {
+                                return;
+                            }
+                            if (!ok) {
+                                failed(sent);
+                                return;
+                            }
+                            if (sent && showsSettlement(read, *sent)) {
+                                live->settledAs(*sent, done);
+                                return;
+                            }
+                            const std::optional<TKyxGame> settled =
+                                settledGame(read, localKonL, matchResult, cycleScore);
+                            if (!settled) {
+                                // No booked game on the service: nothing to refund or to count.
+                                live->m_session.game = read;
+                                live->finishSettling(false, done);
+                                return;
+                            }
+                            live->m_accounts.gameWrite(live->m_session.user.Nick,
+                                                       live->m_session.user.Pw, *settled,
+                                                       [self, settled, done, failed](bool written) {
+                                                           auto *const liveInner = self.data();
+                                                           if (liveInner == nullptr) {
+                                                               return;
+                                                           }
+                                                           if (!written) {
+                                                               failed(settled);
+                                                               return;
+                                                           }
+                                                           liveInner->settledAs(*settled, done);
+                                                       });
+                        });
+}
+
+void RatedGames::settledAs(const TKyxGame &settled, std::function<void(bool)> done)
+{
+    m_session.game = settled;
+    m_session.gameRead = true;
+    finishSettling(true, done);
 }
 
 void RatedGames::finishSettling(bool settled, std::function<void(bool)> done)

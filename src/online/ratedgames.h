@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace moravel::online {
 
@@ -45,7 +46,10 @@ public:
 private:
     void writeBooking(const TKyxGame &booked, int attempt, std::function<void(bool)> done);
     void bookingFailed(std::function<void(bool)> done);
-    void settleOnce(int matchResult, int cycleScore, std::function<void(bool)> done);
+    // `sent`: the settlement of an earlier attempt whose reply did not come.
+    void settleOnce(int matchResult, int cycleScore, const std::optional<TKyxGame> &sent,
+                    std::function<void(bool)> done);
+    void settledAs(const TKyxGame &settled, std::function<void(bool)> done);
     void finishSettling(bool settled, std::function<void(bool)> done);
     void say(const QString &text) const;
     void play(const QString &name) const;

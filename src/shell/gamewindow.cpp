@@ -55,6 +55,9 @@ namespace moravel::table {
 
 namespace {
 
+// The world viewer's page of the online tournament's top ten.
+constexpr int TournamentCategory = 5;
+
 bool isMember(int source)
 {
     return source >= 1 && source <= records::MemberCount;
@@ -386,6 +389,14 @@ void GameWindow::openTournament()
         hooks.enterTable = [this] {
             enterTournamentTable();
         };
+        // With the graphical design the lobby's top ten is the world viewer's tournament page.
+        hooks.topTen = [this](QWidget *lobby) {
+            if (!m_settings.auxDesign4) {
+                return false;
+            }
+            openWorldTopTen(lobby, TournamentCategory);
+            return true;
+        };
         hooks.photo = [this](const QString &nick,
                              std::function<void(std::optional<QByteArray>)> done) {
             m_web->accPhotoGet(nick, [done = std::move(done)](const online::Parsed<QByteArray> &r) {
@@ -401,10 +412,12 @@ void GameWindow::openTournament()
     own.country = m_account.user.Country2.isEmpty() ? QStringLiteral("X") : m_account.user.Country2;
     own.city = m_account.user.City.isEmpty() ? QStringLiteral("X") : m_account.user.City;
     own.sex = m_account.user.Sex;
-    m_tournament->openLobby(own,
-                            tournament::readAdministrator(m_options.folder.file(
-                                QLatin1String(tournament::AdministratorFileName))),
-                            QString());
+    // The web site of the tournament service tells the player's public address.
+    m_tournament->openLobby(
+        own,
+        tournament::readAdministrator(
+            m_options.folder.file(QLatin1String(tournament::AdministratorFileName))),
+        QUrl(m_web->addresses().tournament).resolved(QUrl(QStringLiteral("/"))));
 }
 
 void GameWindow::enterTournamentTable()
@@ -1280,7 +1293,7 @@ QList<records::TopTenRow> GameWindow::localTopTen(int category) const
         .rows;
 }
 
-void GameWindow::openWorldTopTen()
+void GameWindow::openWorldTopTen(QWidget *parent, int category)
 {
     playSound(QStringLiteral("WOpenFo"));
     if (m_display != DisplayState::Menu || !m_web || m_worldDialog) {
@@ -1293,7 +1306,8 @@ void GameWindow::openWorldTopTen()
     auto *dialog = new online::TFormServerRead(
         *m_web, m_passport, m_account.loggedIn() ? m_account.user.Nick : QString(),
         m_account.loggedIn() ? m_account.user.City : QString(),
-        [this](int category) { return localTopTen(category); }, m_form.get());
+        [this](int local) { return localTopTen(local); },
+        parent != nullptr ? parent : m_form.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTournamentBoard([this](auto done) {
         if (!m_tourService) {
@@ -1313,6 +1327,9 @@ void GameWindow::openWorldTopTen()
                                    });
     });
     m_worldDialog = dialog;
+    if (category != 0) {
+        dialog->showCategory(category);
+    }
     dialog->open();
 }
 

@@ -121,7 +121,8 @@ public:
     bool onlineStartDone() const { return m_onlineStartDone; }
     // The world top ten, the statistics and the chat. Each opens window-modally and is
     // reachable while open, for the tests.
-    void openWorldTopTen();
+    // The world top ten over the menu, or over `parent` (the tournament lobby) at `category`.
+    void openWorldTopTen(QWidget *parent = nullptr, int category = 0);
     void openStatistics();
     void openChat();
     void openNews();

@@ -4,6 +4,7 @@
 
 #include "core/match.h"
 #include "lan/chatpanelwidget.h"
+#include "lan/publicaddress.h"
 #include "table/tform1.h"
 #include "texts/texts.h"
 #include "tournament/moveclockface.h"
@@ -16,6 +17,8 @@
 namespace moravel::table {
 
 namespace {
+
+constexpr int PublicAddressTimeoutMs = 5000;
 
 QString joined(int first, const QString &name, int second)
 {
@@ -106,7 +109,7 @@ QString TournamentGame::photoPath(const QString &nick) const
 }
 
 void TournamentGame::openLobby(const tournament::SeatRecord &own, const QString &administrator,
-                               const QString &ownAddress)
+                               const QUrl &webSite)
 {
     if (m_lobby) {
         m_lobby->raise();
@@ -136,8 +139,20 @@ void TournamentGame::openLobby(const tournament::SeatRecord &own, const QString 
     auto *lobby =
         new tournament::TFTour4(m_service, m_state, std::move(lobbyLink), own, options, &m_form);
     lobby->setAttribute(Qt::WA_DeleteOnClose);
-    lobby->setOwnAddress(ownAddress);
+    // The public address keeps two players behind one router from one table. Until the
+    // web site tells it (or if it cannot), the lobby's "X" matches nobody.
+    lobby->setOwnAddress(QString());
+    auto *lookup = new lan::PublicAddressRequest(lobby);
+    connect(lookup, &lan::PublicAddressRequest::finished, lobby,
+            [lobby, lookup](const QString &address) {
+                lobby->setOwnAddress(address);
+                lookup->deleteLater();
+            });
+    lookup->start(webSite, PublicAddressTimeoutMs);
     lobby->setSoundHook(m_hooks.sound);
+    if (m_hooks.topTen) {
+        lobby->setTopTenHook([this, lobby] { return m_hooks.topTen(lobby); });
+    }
     if (m_hooks.message) {
         lobby->setMessageHook(
             [this](const QString &text) { m_hooks.message(QStringLiteral("Moravel"), text); });

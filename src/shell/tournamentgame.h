@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <memory>
@@ -46,15 +47,18 @@ public:
         // Photos of the other players, JPEG bytes; nullopt when there is none.
         std::function<void(const QString &nick, std::function<void(std::optional<QByteArray>)>)>
             photo;
+        // The top ten button, over the lobby: true when it opened a window of its own.
+        std::function<bool(QWidget *lobby)> topTen;
     };
 
     TournamentGame(TForm1 &form, Match &match, tournament::TourLobbyService &service,
                    QString historyFolder, Hooks hooks, QObject *parent = nullptr);
     ~TournamentGame() override;
 
-    // Opens the lobby for the signed-in player (nick, country, city, sex).
+    // Opens the lobby for the signed-in player (nick, country, city, sex); the player's
+    // public address is asked of `webSite`.
     void openLobby(const tournament::SeatRecord &own, const QString &administrator,
-                   const QString &ownAddress);
+                   const QUrl &webSite);
     tournament::TFTour4 *lobby() const { return m_lobby.data(); }
     tour::TourLink &link() const { return *m_link; }
     tournament::TourLobbyState &lobbyState() { return m_state; }

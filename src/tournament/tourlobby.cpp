@@ -442,8 +442,7 @@ void TFTour4::checkLink()
 void TFTour4::openTopTen()
 {
     sound(QStringLiteral("WOpenFo"));
-    if (m_openTop) {
-        m_openTop();
+    if (m_openTop && m_openTop()) {
         return;
     }
     TFormTourTop10 top(topTenSource(m_service),

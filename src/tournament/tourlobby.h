@@ -85,8 +85,9 @@ public:
     // Messages and sounds; the defaults show a box and play nothing.
     void setMessageHook(std::function<void(const QString &)> show) { m_show = std::move(show); }
     void setSoundHook(std::function<void(const QString &)> play) { m_sound = std::move(play); }
-    // The top ten button's window; the default opens the tournament top ten.
-    void setTopTenHook(std::function<void()> open) { m_openTop = std::move(open); }
+    // Another window for the top ten button (the world viewer's tournament category, with
+    // the graphical design): answers false to have the lobby's own top ten shown.
+    void setTopTenHook(std::function<bool()> open) { m_openTop = std::move(open); }
 
 signals:
     void refreshed();
@@ -137,7 +138,7 @@ private:
     TKyxCardsButton *m_top = nullptr;
     std::function<void(const QString &)> m_show;
     std::function<void(const QString &)> m_sound;
-    std::function<void()> m_openTop;
+    std::function<bool()> m_openTop;
 };
 
 } // namespace moravel::tournament

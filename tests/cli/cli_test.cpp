@@ -86,6 +86,30 @@ TEST(CliSim, SeededRunsAreReproducible)
     EXPECT_GE(x["deals"].toInt(), 300 * 1);
 }
 
+TEST(CliSim, SeededCountsArePinned)
+{
+    // The counts of the classic players' matches for fixed seeds: a change to the
+    // shuffle, the players or the match loop shows here and must be deliberate.
+    struct Case {
+        const char *seed;
+        int deals;
+        int won1;
+        int won2;
+        int drawn;
+    };
+    for (const Case &c : {Case{"11", 6664, 1502, 1481, 17}, Case{"5", 6661, 1457, 1525, 18},
+                          Case{"123456789", 6710, 1513, 1465, 22}}) {
+        const CliRun r = cli({"sim", "--matches", "3000", "--seed", c.seed});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(o["deals"].toInt(), c.deals) << c.seed;
+        EXPECT_EQ(o["won"].toArray()[0].toInt(), c.won1) << c.seed;
+        EXPECT_EQ(o["won"].toArray()[1].toInt(), c.won2) << c.seed;
+        EXPECT_EQ(o["drawn"].toInt(), c.drawn) << c.seed;
+        EXPECT_GT(o["deals_per_second"].toDouble(), 0) << c.seed;
+    }
+}
+
 TEST(CliErrors, BadInputNamesTheLineAndExitsWithTwo)
 {
     const QByteArray good = "{\"trump\":\"п\",\"hand\":[\"6п\",\"7п\",\"8п\",\"9п\",\"1п\",\"Вп\","

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Moravel developers
 #include "core/card.h"
+#include "core/cardset.h"
 #include "core/deck.h"
 #include "core/matchstate.h"
 #include "support/cards.h"
@@ -134,6 +135,57 @@ TEST(Shuffle, UnseededGeneratorsDiffer)
     SeededRandom a;
     SeededRandom b;
     EXPECT_NE(deckNames(shuffledDeck(a)), deckNames(shuffledDeck(b)));
+}
+
+// Reaches the generator only through uniform(), as any other random source would.
+class ThroughUniform final : public RandomSource {
+public:
+    explicit ThroughUniform(SeededRandom &inner) : m_inner(inner) {}
+    int uniform(int lo, int hi) override { return m_inner.uniform(lo, hi); }
+
+private:
+    SeededRandom &m_inner;
+};
+
+TEST(Shuffle, TheGeneratorsFastPathDealsAndAdvancesLikeUniformDraws)
+{
+    // The program's generator feeds the shuffle its raw outputs; the decks and
+    // the generator's later draws must be those of plain uniform() calls, also
+    // when a draw before the deck left half an output unread.
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        SeededRandom fast(seed);
+        SeededRandom plain(seed);
+        ThroughUniform viaUniform(plain);
+        for (int round = 0; round < 3; ++round) {
+            if (round == 1) {
+                EXPECT_EQ(fast.uniform(1, 6), plain.uniform(1, 6));
+            }
+            ASSERT_EQ(deckNames(shuffledDeck(fast)), deckNames(shuffledDeck(viaUniform)))
+                << "seed " << seed << " round " << round;
+            EXPECT_EQ(fast.uniform(1, 1000000), plain.uniform(1, 1000000)) << "seed " << seed;
+        }
+    }
+}
+
+TEST(CardSet, RanksOfEachSuitMatchMembership)
+{
+    SeededRandom random(7);
+    for (int n = 0; n < 2000; ++n) {
+        CardSet set;
+        const int size = random.uniform(0, 36);
+        for (int i = 0; i < size; ++i) {
+            set.insert(Card::fromIndex(random.uniform(1, 36)));
+        }
+        for (Suit s : AllSuits) {
+            std::uint16_t expected = 0;
+            for (int r = 1; r <= 9; ++r) {
+                if (set.contains(Card(static_cast<Rank>(r), s))) {
+                    expected = static_cast<std::uint16_t>(expected | (1u << r));
+                }
+            }
+            ASSERT_EQ(set.ranksOf(s), expected) << "set " << n << " suit " << int(s);
+        }
+    }
 }
 
 TEST(Deal, FixedBlocksAndTrumpFromTheFirstLeadersNinthCard)

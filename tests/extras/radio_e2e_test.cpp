@@ -264,6 +264,37 @@ TEST_F(RadioStreamTest, WithoutTheListOrThePackTheRadioIsNotAvailable)
     EXPECT_EQ(Radio::missingMessage(), QStringLiteral("Can`t find KyxRadio.rad + KyxRadio02.dll"));
 }
 
+// A 1216x800 main window with its menu and the radio corner in it.
+struct CornerWindow {
+    explicit CornerWindow(const RadioCorner::Setup &setup)
+        : menu(sizedMenu(window)), corner(setup, &window, menu)
+    {}
+
+    // Starts the corner, lays it out at scale 1.6 and shows the window; the player's buttons wait
+    // for the end of the intro.
+    void show(bool introEnded)
+    {
+        corner.start();
+        corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
+        if (introEnded) {
+            corner.endIntro();
+        }
+        window.show();
+    }
+
+    static QWidget *sizedMenu(QWidget &window)
+    {
+        window.resize(1216, 800);
+        auto *menu = new QWidget(&window);
+        menu->resize(window.size());
+        return menu;
+    }
+
+    QWidget window;
+    QWidget *menu;
+    RadioCorner corner;
+};
+
 // moravel-server over a packs folder of its own: five short tracks and their page.
 class MusicServerTest : public ::testing::Test {
 protected:
@@ -306,6 +337,25 @@ protected:
     {
         QSignalSpy ready(&player, &MusicPlayer::ready);
         player.start(m_url);
+        return waitFor([&] { return ready.count() > 0; });
+    }
+
+    // The corner's music player reads this server's page, the radio list comes from the disk.
+    RadioCorner::Setup musicSetup() const
+    {
+        RadioCorner::Setup setup;
+        setup.programFolder = m_dir.filePath(QStringLiteral("prog"));
+        setup.parentFolder = m_dir.path();
+        setup.server = m_url;
+        setup.listFromDisk = true;
+        return setup;
+    }
+
+    // The corner shown after the intro, once its player has read the page.
+    bool shownWithPlayerReady(CornerWindow &screen)
+    {
+        QSignalSpy ready(&screen.corner.player(), &MusicPlayer::ready);
+        screen.show(true);
         return waitFor([&] { return ready.count() > 0; });
     }
 
@@ -438,10 +488,6 @@ TEST_F(MusicServerTest, PlaysPausesGoesOnAtTheEndOfATrackAndSetsTheVolume)
 
 TEST_F(MusicServerTest, FourTracksKeepThePlayerHiddenFiveShowIt)
 {
-    QWidget window;
-    window.resize(1216, 800);
-    QWidget *menu = new QWidget(&window);
-    menu->resize(window.size());
     for (const int lines : {4, 5}) {
         SCOPED_TRACE(lines);
         QList<QByteArray> page = m_page.split('\n');
@@ -450,45 +496,23 @@ TEST_F(MusicServerTest, FourTracksKeepThePlayerHiddenFiveShowIt)
             shortened += page[i] + '\n';
         }
         writePage(shortened);
-        RadioCorner::Setup setup;
-        setup.programFolder = m_dir.filePath(QStringLiteral("prog"));
-        setup.parentFolder = m_dir.path();
-        setup.server = m_url;
-        setup.listFromDisk = true;
-        RadioCorner corner(setup, &window, menu);
-        QSignalSpy ready(&corner.player(), &MusicPlayer::ready);
-        corner.start();
-        corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
-        corner.endIntro();
-        window.show();
-        ASSERT_TRUE(waitFor([&] { return ready.count() > 0; }));
+        CornerWindow screen(musicSetup());
+        ASSERT_TRUE(shownWithPlayerReady(screen));
+        const RadioCorner &corner = screen.corner;
         for (int k = 1; k <= 3; ++k) {
             EXPECT_EQ(corner.playerButton(k)->isVisible(), lines == 5) << k;
         }
         // Below scale 1.5 the buttons go.
-        corner.layout(QRect(), 1.4, window.size());
+        screen.corner.layout(QRect(), 1.4, screen.window.size());
         EXPECT_FALSE(corner.playerButton(1)->isVisible());
     }
 }
 
 TEST_F(MusicServerTest, TheRoundButtonsPlayAndSetTheVolume)
 {
-    QWidget window;
-    window.resize(1216, 800);
-    QWidget *menu = new QWidget(&window);
-    menu->resize(window.size());
-    RadioCorner::Setup setup;
-    setup.programFolder = m_dir.filePath(QStringLiteral("prog"));
-    setup.parentFolder = m_dir.path();
-    setup.server = m_url;
-    setup.listFromDisk = true;
-    RadioCorner corner(setup, &window, menu);
-    QSignalSpy ready(&corner.player(), &MusicPlayer::ready);
-    corner.start();
-    corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
-    corner.endIntro();
-    window.show();
-    ASSERT_TRUE(waitFor([&] { return ready.count() > 0; }));
+    CornerWindow screen(musicSetup());
+    ASSERT_TRUE(shownWithPlayerReady(screen));
+    RadioCorner &corner = screen.corner;
     PlayerButton *play = corner.playerButton(1);
     ASSERT_TRUE(play->isVisible());
     EXPECT_EQ(play->geometry(), QRect(10, 730, 61, 61));
@@ -534,19 +558,14 @@ TEST_F(MusicServerTest, TheRoundButtonsPlayAndSetTheVolume)
 // The radio window and the radio symbol over the loopback stream.
 TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
 {
-    QWidget window;
-    window.resize(1216, 800);
-    QWidget *menu = new QWidget(&window);
-    menu->resize(window.size());
     RadioCorner::Setup setup;
     setup.programFolder = m_program;
     setup.parentFolder = m_dir.path();
     setup.listFromDisk = true;
     setup.packPresent = true;
-    RadioCorner corner(setup, &window, menu);
-    corner.start();
-    corner.layout(QRect(226, 669, 220, 125), 1.6, window.size());
-    window.show();
+    CornerWindow screen(setup);
+    screen.show(false);
+    RadioCorner &corner = screen.corner;
     ASSERT_TRUE(corner.radio().available());
     EXPECT_EQ(corner.symbol()->geometry(), QRect(226, 669, 220, 125));
 

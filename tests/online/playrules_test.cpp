@@ -110,6 +110,35 @@ TEST(RatedSettlement, NothingToSettleWithoutABookedGame)
     EXPECT_FALSE(settledGame(gameOf(-3, 0), 0, 40, 40).has_value());
 }
 
+// A settlement whose reply was lost is recognised in the record read back, and the booking it
+// settles is not taken for it: neither in the middle of a cycle nor at its end.
+TEST(RatedSettlement, TheRecordReadBackShowsTheSettlementSent)
+{
+    TKyxGame stored = gameOf(7, 55.5);
+    stored.KonL = 5;
+    stored.Score = 300;
+    stored.Sessions = 2;
+    stored.Best = 400;
+    const TKyxGame booked = bookedGame(stored);
+    const struct {
+        const char *name;
+        int localKonL;
+    } cycles[] = {{"in the middle of a cycle", 5}, {"at the end of a cycle", 19}};
+    for (const auto &c : cycles) {
+        const TKyxGame sent = *settledGame(booked, c.localKonL, 40, 340);
+        EXPECT_TRUE(showsSettlement(sent, sent)) << c.name;
+        EXPECT_FALSE(showsSettlement(booked, sent)) << c.name << ": still only booked";
+        // What the service sends back: 15 significant digits of the rating.
+        TKyxGame read = sent;
+        read.Rating = QByteArray::number(sent.Rating, 'g', 15).toDouble();
+        EXPECT_TRUE(showsSettlement(read, sent)) << c.name;
+        read.Rating += 0.001;
+        EXPECT_FALSE(showsSettlement(read, sent)) << c.name << ": another rating";
+    }
+    TKyxGame twice = *settledGame(*settledGame(booked, 5, 40, 340), 6, 40, 380);
+    EXPECT_FALSE(showsSettlement(twice, *settledGame(booked, 5, 40, 340)));
+}
+
 TEST(ClubCurrency, FontHeightAndTransferRefusals)
 {
     const std::pair<int, int> heights[] = {

@@ -227,6 +227,17 @@ QByteArray statBody(const QString &text)
     return plainBody(text);
 }
 
+// StatResult of game 35 with the totals R1, R2, ... in order.
+QString resultReport(std::initializer_list<int> totals)
+{
+    QString body = QStringLiteral("gid=35");
+    int key = 0;
+    for (const int total : totals) {
+        body += QStringLiteral("&R%1=%2").arg(++key).arg(total);
+    }
+    return body;
+}
+
 class ServerTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
@@ -236,9 +247,7 @@ protected:
                        m_packs.path()};
         if (GetParam() == Backend::Postgres) {
             QString error;
-            PostgresCluster *cluster = sharedPostgres(&error);
-            ASSERT_NE(cluster, nullptr) << error.toStdString();
-            m_databaseUrl = cluster->createDatabase(&error);
+            m_databaseUrl = newPostgresDatabase(&error);
             ASSERT_FALSE(m_databaseUrl.isEmpty()) << error.toStdString();
             m_arguments << QStringLiteral("--db") << m_databaseUrl;
         }
@@ -246,23 +255,11 @@ protected:
         ASSERT_NE(m_port, 0);
     }
 
-    void TearDown() override
-    {
-        for (auto &server : m_servers) {
-            EXPECT_TRUE(server->stop()) << "no clean exit on SIGTERM\n"
-                                        << server->log().toStdString();
-        }
-    }
+    void TearDown() override { m_servers.stopAll(); }
 
     quint16 startServer(const QStringList &extra = {})
     {
-        auto server = std::make_unique<ServerProcess>();
-        if (!server->start(m_arguments + extra)) {
-            ADD_FAILURE() << "server did not start\n" << server->log().toStdString();
-            return 0;
-        }
-        m_servers.push_back(std::move(server));
-        return m_servers.back()->port();
+        return m_servers.start(m_arguments + extra);
     }
 
     // The store's own arguments, for the grant command.
@@ -332,7 +329,7 @@ protected:
     QStringList m_arguments;
     QString m_databaseUrl;
     quint16 m_port = 0;
-    std::vector<std::unique_ptr<ServerProcess>> m_servers;
+    ServerGroup m_servers;
 };
 
 TEST_P(ServerTest, EveryAccountOperationAnswersByTheMarkerAndDollarRules)
@@ -407,7 +404,7 @@ TEST_P(ServerTest, AWrongPasswordIsRefusedAndChangesNothing)
         // Without pw the information is not saved either.
         plainBody(QStringLiteral("nick=Ann&labelinfosave=0&namei=X&about=after")),
         transferBody(QStringLiteral("Bob"), 10, QStringLiteral("Ann"), QStringLiteral("wrong")),
-        // The spec's own transfer form, a credit from nowhere.
+        // The bare transfer form, a credit from nowhere.
         plainBody(QStringLiteral("nick=Bob&labelkyxsave=0&R04=10")),
     };
     for (const QByteArray &body : cases) {
@@ -494,27 +491,19 @@ TEST_P(ServerTest, TransfersKeepTheRulesAndTheLedger)
         qint64 ann;
         qint64 bob;
     };
+    const auto fromAnn = [](const char *to, qint64 amount) {
+        return transferBody(QLatin1String(to), amount, QStringLiteral("Ann"),
+                            QStringLiteral("secret"));
+    };
     const Case cases[] = {
-        {"zero",
-         transferBody(QStringLiteral("Bob"), 0, QStringLiteral("Ann"), QStringLiteral("secret")),
-         "no$amount$", 100, 0},
-        {"negative",
-         transferBody(QStringLiteral("Bob"), -5, QStringLiteral("Ann"), QStringLiteral("secret")),
-         "no$amount$", 100, 0},
-        {"to oneself",
-         transferBody(QStringLiteral("ann"), 5, QStringLiteral("Ann"), QStringLiteral("secret")),
-         "no$amount$", 100, 0},
-        {"unknown recipient",
-         transferBody(QStringLiteral("Cyd"), 5, QStringLiteral("Ann"), QStringLiteral("secret")),
-         "no$recipient$", 100, 0},
-        {"above the balance",
-         transferBody(QStringLiteral("Bob"), 101, QStringLiteral("Ann"), QStringLiteral("secret")),
-         "no$balance$", 100, 0},
+        {"zero", fromAnn("Bob", 0), "no$amount$", 100, 0},
+        {"negative", fromAnn("Bob", -5), "no$amount$", 100, 0},
+        {"to oneself", fromAnn("ann", 5), "no$amount$", 100, 0},
+        {"unknown recipient", fromAnn("Cyd", 5), "no$recipient$", 100, 0},
+        {"above the balance", fromAnn("Bob", 101), "no$balance$", 100, 0},
         {"without from and pw", plainBody(QStringLiteral("nick=Bob&labelkyxsave=0&R04=5")), "no$",
          100, 0},
-        {"the whole balance",
-         transferBody(QStringLiteral("Bob"), 100, QStringLiteral("Ann"), QStringLiteral("secret")),
-         "ok$", 0, 100},
+        {"the whole balance", fromAnn("Bob", 100), "ok$", 0, 100},
         {"back again",
          transferBody(QStringLiteral("Ann"), 30, QStringLiteral("Bob"), QStringLiteral("secret")),
          "ok$", 30, 70},
@@ -528,14 +517,13 @@ TEST_P(ServerTest, TransfersKeepTheRulesAndTheLedger)
     EXPECT_EQ(post(m_port, loginBody(QStringLiteral("Bob"), QStringLiteral("secret"))).body,
               "ok$Tver Russia 1-001 M a@b.ru 01.01.2020 xxx xxx xxx 70 0 0$");
     // The grant command refuses what it cannot do.
-    EXPECT_NE(runServerCommand(QStringList{QStringLiteral("grant")} + storeArguments() +
-                               QStringList{QStringLiteral("Nobody"), QStringLiteral("5")})
-                  .first,
-              0);
-    EXPECT_NE(runServerCommand(QStringList{QStringLiteral("grant")} + storeArguments() +
-                               QStringList{QStringLiteral("Ann"), QStringLiteral("-31")})
-                  .first,
-              0);
+    for (const auto &[nick, amount] : {std::pair{"Nobody", "5"}, std::pair{"Ann", "-31"}}) {
+        EXPECT_NE(runServerCommand(QStringList{QStringLiteral("grant")} + storeArguments() +
+                                   QStringList{QLatin1String(nick), QLatin1String(amount)})
+                      .first,
+                  0)
+            << nick << " " << amount;
+    }
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 30);
 }
 
@@ -587,20 +575,8 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
     EXPECT_EQ(sum, 60);
 
     // The ledger holds every movement: three grants and each accepted transfer.
-    QSqlDatabase db =
-        GetParam() == Backend::Sqlite
-            ? QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ledger"))
-            : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("ledger"));
-    if (GetParam() == Backend::Sqlite) {
-        db.setDatabaseName(QDir(m_data.path()).filePath(QStringLiteral("moravel.sqlite")));
-    } else {
-        const QUrl url(m_databaseUrl);
-        db.setHostName(url.host());
-        db.setPort(url.port());
-        db.setUserName(url.userName());
-        db.setDatabaseName(url.path().mid(1));
-    }
-    ASSERT_TRUE(db.open());
+    QSqlDatabase db = openDatabase(QStringLiteral("ledger"));
+    ASSERT_TRUE(db.isOpen());
     {
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec(QStringLiteral(
@@ -876,12 +852,9 @@ TEST_P(ServerTest, StatisticsAddUpTheReports)
         {QStringLiteral("gid=35&stat1=1&stat2=0"), true},
         {QStringLiteral("gid=35&stat3=1&stat4=Vera"), true},
         {QStringLiteral("gid=35&stat3=1&stat4=Анна"), true},
-        {QStringLiteral("gid=35&R1=1&R2=0&R3=0&R4=30&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
-         true},
-        {QStringLiteral("gid=35&R1=1&R2=1&R3=120&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
-         true},
-        {QStringLiteral("gid=35&R1=0&R2=0&R3=0&R4=0&R5=1&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
-         true},
+        {resultReport({1, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0}), true},
+        {resultReport({1, 1, 120, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true},
+        {resultReport({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}), true},
         {QStringLiteral("gid=36&stat1=1&stat2=1"), true},
         // Refused: what no game reports, and what would break the reply.
         {QStringLiteral("gid=35&stat1=5&stat2=0"), false},
@@ -889,11 +862,9 @@ TEST_P(ServerTest, StatisticsAddUpTheReports)
         {QStringLiteral("gid=35&stat3=2&stat4=Vera"), false},
         {QStringLiteral("gid=35&stat3=1&stat4=Ve$ra"), false},
         {QStringLiteral("gid=35&stat3=1&stat4=Ve ra"), false},
-        {QStringLiteral("gid=35&R1=1&R2=0&R3=881&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
-         false},
-        {QStringLiteral("gid=35&R1=-1&R2=0&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"),
-         false},
-        {QStringLiteral("gid=35&R1=1&R2=0&R3=0&R4=0&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0"), false},
+        {resultReport({1, 0, 881, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false},
+        {resultReport({-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false},
+        {resultReport({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false}, // R12 missing
         {QStringLiteral("gid=0&stat1=1&stat2=1"), false},
         {QStringLiteral("gid=1000000&stat1=1&stat2=1"), false},
     };
@@ -951,6 +922,21 @@ TEST_P(ServerTest, RatedCycleIsCheckedRecordedOnceAndRewardedByTheServer)
     create(QStringLiteral("Ann"), QStringLiteral("secret"));
     create(QStringLiteral("Bob"), QStringLiteral("secret"));
     grant(QStringLiteral("Bob"), 40);
+    // Ann's own record, written and read back with her password.
+    const auto write = [&](const Rated &record) {
+        return post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), record))
+            .body;
+    };
+    const auto record = [&] {
+        return post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body;
+    };
+    // A claim of the cycle's result into the account table.
+    const auto claimBy = [&](const char *nick, const QString &pw) {
+        return postTo(
+                   m_port, "/wt",
+                   wtWriteBody(335, QLatin1String(nick), QStringLiteral("Tver"), 999, {}, {}, pw))
+            .body;
+    };
     Rated ann;
     const int results[] = {40, -30, 120, 0, 10};
     int cycleScore = 0;
@@ -964,18 +950,14 @@ TEST_P(ServerTest, RatedCycleIsCheckedRecordedOnceAndRewardedByTheServer)
     EXPECT_EQ(ann.best, cycleScore);
     const QByteArray expected =
         "ok$20 560 " + moravel::online::formatReal(28.0 + 1.0).value_or("?") + " 1 0 0 0 #$";
-    EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
-              expected);
+    EXPECT_EQ(record(), expected);
 
     // Writes no booking or settlement produces change nothing.
     Rated booked = ann;
     booked.kon += 1;
     booked.rating = moravel::online::bookedRating(ann.kon, ann.rating);
-    ASSERT_EQ(
-        post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), booked)).body,
-        "ok$");
-    const QByteArray bookedRecord =
-        post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body;
+    ASSERT_EQ(write(booked), "ok$");
+    const QByteArray bookedRecord = record();
     Rated jump = booked;
     jump.kon += 2;
     Rated tooLarge = booked;
@@ -985,50 +967,32 @@ TEST_P(ServerTest, RatedCycleIsCheckedRecordedOnceAndRewardedByTheServer)
     Rated earlyCycle = booked;
     earlyCycle.rating = moravel::online::settledRating(booked.kon, booked.rating, 10);
     earlyCycle.sessions += 1;
-    for (const auto &[what, record] :
+    for (const auto &[what, refused] :
          {std::pair{"Kon up by two", jump}, std::pair{"a result of 890", tooLarge},
           std::pair{"a cycle of one game", earlyCycle}}) {
-        EXPECT_EQ(
-            post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), record))
-                .body,
-            "no$rules$")
-            << what;
+        EXPECT_EQ(write(refused), "no$rules$") << what;
     }
-    EXPECT_EQ(post(m_port, gameReadBody(QStringLiteral("Ann"), QStringLiteral("secret"))).body,
-              bookedRecord);
+    EXPECT_EQ(record(), bookedRecord);
     // Settled once; a second refund of the same booking is refused.
     Rated settled = booked;
     settled.rating = moravel::online::settledRating(booked.kon, booked.rating, 10);
     settled.konl = 1;
     settled.score = 10;
-    EXPECT_EQ(
-        post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), settled)).body,
-        "ok$");
+    EXPECT_EQ(write(settled), "ok$");
     Rated again = settled;
     again.rating = moravel::online::settledRating(settled.kon, settled.rating, 10);
     again.konl = 2;
     again.score = 20;
-    EXPECT_EQ(
-        post(m_port, ratedWriteBody(QStringLiteral("Ann"), QStringLiteral("secret"), again)).body,
-        "no$rules$");
+    EXPECT_EQ(write(again), "no$rules$");
 
     // The cycle's result: only with the password, once, and paid by the service.
-    const QByteArray claim = wtWriteBody(335, QStringLiteral("Ann"), QStringLiteral("Tver"), 999,
-                                         {}, {}, QStringLiteral("secret"));
-    EXPECT_EQ(
-        postTo(m_port, "/wt", wtWriteBody(335, QStringLiteral("Ann"), QStringLiteral("Tver"), 999))
-            .body,
-        "no$");
-    EXPECT_EQ(postTo(m_port, "/wt",
-                     wtWriteBody(335, QStringLiteral("Ann"), QStringLiteral("Tver"), 999, {}, {},
-                                 QStringLiteral("wrong")))
-                  .body,
-              "no$");
+    EXPECT_EQ(claimBy("Ann", {}), "no$");
+    EXPECT_EQ(claimBy("Ann", QStringLiteral("wrong")), "no$");
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 0);
-    EXPECT_EQ(postTo(m_port, "/wt", claim).body, "ok$1$");
+    EXPECT_EQ(claimBy("Ann", QStringLiteral("secret")), "ok$1$");
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 25);
     // Sent again (its answer lost): the same place, nothing paid twice.
-    EXPECT_EQ(postTo(m_port, "/wt", claim).body, "ok$1$");
+    EXPECT_EQ(claimBy("Ann", QStringLiteral("secret")), "ok$1$");
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 25);
     // The line holds the cycle score the service counted, with the account's own identity.
     const auto table = tableOf(postTo(m_port, "/wt", "gid=335"), 335);
@@ -1038,11 +1002,7 @@ TEST_P(ServerTest, RatedCycleIsCheckedRecordedOnceAndRewardedByTheServer)
     EXPECT_EQ(table[0].R07, QStringLiteral("M"));
     EXPECT_TRUE(table[1].isEmpty());
     // Bob has no completed cycle: nothing to record, nothing paid.
-    EXPECT_EQ(postTo(m_port, "/wt",
-                     wtWriteBody(335, QStringLiteral("Bob"), QStringLiteral("Tver"), 999, {}, {},
-                                 QStringLiteral("secret")))
-                  .body,
-              "no$cycle$");
+    EXPECT_EQ(claimBy("Bob", QStringLiteral("secret")), "no$cycle$");
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Bob")), 40);
     EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{65, 65}));
 }

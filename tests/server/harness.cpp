@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -295,6 +296,31 @@ PostgresCluster *sharedPostgres(QString *error)
     }
     *error = failure;
     return cluster.get();
+}
+
+QString newPostgresDatabase(QString *error)
+{
+    PostgresCluster *cluster = sharedPostgres(error);
+    return cluster ? cluster->createDatabase(error) : QString();
+}
+
+quint16 ServerGroup::start(const QStringList &arguments)
+{
+    auto server = std::make_unique<ServerProcess>();
+    if (!server->start(arguments)) {
+        ADD_FAILURE() << "server did not start\n" << server->log().toStdString();
+        return 0;
+    }
+    m_servers.push_back(std::move(server));
+    return m_servers.back()->port();
+}
+
+void ServerGroup::stopAll()
+{
+    for (auto &server : m_servers) {
+        EXPECT_TRUE(server->stop()) << "no clean exit on SIGTERM\n" << server->log().toStdString();
+    }
+    m_servers.clear();
 }
 
 namespace {

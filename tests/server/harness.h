@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 namespace moravel::servertest {
 
@@ -42,6 +43,19 @@ private:
     quint16 m_port = 0;
 };
 
+// The servers one test starts, each stopped at its end.
+class ServerGroup {
+public:
+    // The port of a new server with these arguments; 0, and a test failure, when it did not
+    // start.
+    quint16 start(const QStringList &arguments);
+    // Stops them all; a test failure for each that did not leave cleanly on SIGTERM.
+    void stopAll();
+
+private:
+    std::vector<std::unique_ptr<ServerProcess>> m_servers;
+};
+
 // Runs the server binary once (grant, --help, --version); exit code and standard output.
 std::pair<int, QByteArray> runServerCommand(const QStringList &arguments);
 
@@ -68,6 +82,9 @@ private:
 
 // The one cluster of the test program, started on first use.
 PostgresCluster *sharedPostgres(QString *error);
+// A fresh database on that cluster as a postgresql:// URL; empty, with the reason in *error,
+// when there is none.
+QString newPostgresDatabase(QString *error);
 
 // The real photo store (scripts/ftp-store.sh: ProFTPD on a free loopback port, user
 // "moravel", password "photos") writing into `folder`; as root the folder is handed to

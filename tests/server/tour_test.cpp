@@ -143,9 +143,7 @@ protected:
         m_store = {QStringLiteral("--data"), m_data.path()};
         if (GetParam() == Backend::Postgres) {
             QString error;
-            PostgresCluster *cluster = sharedPostgres(&error);
-            ASSERT_NE(cluster, nullptr) << error.toStdString();
-            const QString url = cluster->createDatabase(&error);
+            const QString url = newPostgresDatabase(&error);
             ASSERT_FALSE(url.isEmpty()) << error.toStdString();
             m_store = {QStringLiteral("--db"), url};
         }
@@ -153,23 +151,11 @@ protected:
         ASSERT_NE(m_base, 0);
     }
 
-    void TearDown() override
-    {
-        for (auto &server : m_servers) {
-            EXPECT_TRUE(server->stop()) << "no clean exit on SIGTERM\n"
-                                        << server->log().toStdString();
-        }
-    }
+    void TearDown() override { m_servers.stopAll(); }
 
     quint16 start(const QStringList &extra = {})
     {
-        auto server = std::make_unique<ServerProcess>();
-        if (!server->start(m_store + QStringList{QStringLiteral("--quiet")} + extra)) {
-            ADD_FAILURE() << "server did not start\n" << server->log().toStdString();
-            return 0;
-        }
-        m_servers.push_back(std::move(server));
-        return m_servers.back()->port();
+        return m_servers.start(m_store + QStringList{QStringLiteral("--quiet")} + extra);
     }
     quint16 startWithGame(const QStringList &extra = {})
     {
@@ -205,7 +191,7 @@ protected:
     QTemporaryDir m_data;
     QStringList m_store;
     quint16 m_base = 0;
-    std::vector<std::unique_ptr<ServerProcess>> m_servers;
+    ServerGroup m_servers;
 };
 
 TEST_P(TourServerTest, SeatsFollowTheOrderRuleAndTheTablesShowThem)

@@ -10,6 +10,8 @@
 #include "services/newspage.h"
 #include "services/publicfiles.h"
 #include "services/ratedplay.h"
+#include "services/replies.h"
+#include "services/requestfields.h"
 #include "store/sqlstore.h"
 
 #include <QSqlDatabase>
@@ -60,6 +62,38 @@ TEST(FormBody, DecodesEachFormItsOwnWay)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(decodeFormValue(c.wire, c.form), c.text) << c.wire.toStdString();
+    }
+}
+
+// A body names its operation by the first listed key it holds, whatever the order in the body,
+// and its values are decoded in that operation's form.
+TEST(ServiceRequest, TheFirstListedKeyNamesTheOperationAndItsForm)
+{
+    struct Case {
+        QByteArray body;
+        QByteArray operation;
+        QByteArray refusal;              // empty when the body is read
+        std::optional<QString> valueOfB; // as decoded, when read
+    };
+    const Case cases[] = {
+        {"b=x%41&a=1", "OpA", {}, QStringLiteral("x%41")},
+        {"b=x%41", "OpB", {}, QStringLiteral("xA")},
+        {"c=1&b=I+play", "OpB", {}, QStringLiteral("I play")},
+        {"c=1", "unknown", reply::UnknownOperation, {}},
+        {"", "unknown", reply::UnknownOperation, {}},
+        {"b=1&b=2", "unknown", reply::BadRequest, {}},
+        {"b=%G1", "OpB", reply::BadRequest, {}},
+        {"b=1&c=%G1", "OpB", reply::BadRequest, {}}, // every value, not only the key's
+    };
+    for (const Case &c : cases) {
+        const ServiceRequest request =
+            readRequest(c.body, {{"a", "OpA", BodyForm::Plain}, {"b", "OpB", BodyForm::List}});
+        EXPECT_EQ(request.operation, c.operation) << c.body.toStdString();
+        EXPECT_EQ(request.refusal, c.refusal) << c.body.toStdString();
+        ASSERT_EQ(request.fields.has_value(), c.refusal.isEmpty()) << c.body.toStdString();
+        if (request.fields) {
+            EXPECT_EQ(request.fields->text("b"), c.valueOfB) << c.body.toStdString();
+        }
     }
 }
 

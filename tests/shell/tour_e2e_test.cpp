@@ -5,7 +5,9 @@
 #include "online/serviceaddresses.h"
 #include "online/userfile.h"
 #include "online/webservices.h"
+#include "online/worldwindows.h"
 #include "records/programfolder.h"
+#include "records/settings.h"
 #include "server/harness.h"
 #include "shell/gamewindow.h"
 #include "shell/menudriver.h"
@@ -235,6 +237,11 @@ TEST_F(TourWindow, LobbyTakesASeatFollowsTheServiceOnItsTimerAndGivesTheSeatUp)
     tournament::TFTour4 *lobby = openLobby(game);
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !lobby->resultValue(1).isEmpty(); }, 10000));
+    // The public address, as the tournament's own server sees the player.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return game.tournament()->lobbyState().own.ip == QLatin1String("127.0.0.1"); },
+        10000))
+        << game.tournament()->lobbyState().own.ip.toStdString();
 
     EXPECT_EQ(lobby->messageLabel()->text(), QStringLiteral("Final round today"));
     EXPECT_EQ(lobby->statusPicture()->accessibleName(), QStringLiteral("Server On"));
@@ -303,6 +310,35 @@ TEST_F(TourWindow, LobbyTakesASeatFollowsTheServiceOnItsTimerAndGivesTheSeatUp)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     QTest::mouseClick(lobby->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return game.tournament()->lobby() == nullptr; }, 5000));
+}
+
+// With the graphical design the top ten button shows the world viewer's tournament
+// page over the lobby, not the lobby's own top-ten window.
+TEST_F(TourWindow, WithTheGraphicalDesignTheTopTenIsTheWorldViewersTournamentPage)
+{
+    records::Settings settings;
+    settings.auxDesign4 = true;
+    ASSERT_EQ(records::SettingsFile(QDir(folder).filePath(QLatin1String(records::SettingsFileName)))
+                  .write(settings),
+              records::SettingsFile::WriteResult::Written);
+    GameWindow game({records::ProgramFolder(folder), QString(), 4});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    tournament::TFTour4 *lobby = openLobby(game);
+    ASSERT_NE(lobby, nullptr);
+    bool ownTopTen = false;
+    testing::whenModal(QStringLiteral("FormTourTop10"), [&](QWidget *modal) {
+        ownTopTen = true;
+        modal->close();
+    });
+    QTest::mouseClick(lobby->topButton(), Qt::LeftButton);
+    EXPECT_FALSE(ownTopTen);
+    online::TFormServerRead *viewer = game.worldTopTenDialog();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->parentWidget(), lobby) << "over the lobby, which stays open";
+    EXPECT_EQ(viewer->board().category, 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->board().tournament != nullptr; }, 15000))
+        << "the tournament's top ten was read";
+    viewer->reject();
 }
 
 TEST_F(TourWindow, AFailedLinkFreesTheSeatThroughTheOneSecondCheck)

@@ -3,8 +3,10 @@
 #include "online/addresscipher.h"
 #include "online/chatwindow.h"
 #include "online/playrules.h"
+#include "online/ratedgames.h"
 #include "online/serviceaddresses.h"
 #include "online/tfacc1.h"
+#include "online/webaccountservice.h"
 #include "online/webservices.h"
 #include "online/worldwindows.h"
 #include "records/programfolder.h"
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -90,6 +94,71 @@ template <typename T> T waitFor(std::function<void(std::function<void(const T &)
     EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 15000));
     return got.value_or(T{});
 }
+
+// A loopback relay in front of the server. Once told, it keeps the reply to the next rated
+// record write from the client: the server has written it, the client gets a gateway failure.
+class LossyRelay : public QObject {
+public:
+    explicit LossyRelay(quint16 target) : m_target(target)
+    {
+        connect(&m_listener, &QTcpServer::newConnection, this, &LossyRelay::relayNew);
+    }
+    bool listen() { return m_listener.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_listener.serverPort(); }
+    void loseNextWriteReply() { m_armed = true; }
+    int lost() const { return m_lost; }
+
+private:
+    void relayNew()
+    {
+        while (QTcpSocket *client = m_listener.nextPendingConnection()) {
+            auto *upstream = new QTcpSocket(client);
+            upstream->connectToHost(QHostAddress::LocalHost, m_target);
+            if (!upstream->waitForConnected(5000)) {
+                client->abort();
+                client->deleteLater();
+                continue;
+            }
+            // The request bytes since the last reply, and whether its reply is to be lost.
+            auto request = std::make_shared<QByteArray>();
+            auto losing = std::make_shared<bool>(false);
+            connect(client, &QTcpSocket::readyRead, upstream,
+                    [this, client, upstream, request, losing] {
+                        const QByteArray bytes = client->readAll();
+                        *request += bytes;
+                        if (m_armed && request->contains(online::GameCode + QByteArray("kon="))) {
+                            m_armed = false;
+                            *losing = true;
+                        }
+                        upstream->write(bytes);
+                    });
+            connect(upstream, &QTcpSocket::readyRead, client,
+                    [this, client, upstream, request, losing] {
+                        const QByteArray bytes = upstream->readAll();
+                        request->clear();
+                        if (*losing) {
+                            // A whole reply, so the client library does not send the request
+                            // again by itself.
+                            ++m_lost;
+                            client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n"
+                                          "Connection: close\r\n\r\n");
+                            client->disconnectFromHost();
+                            upstream->abort();
+                            return;
+                        }
+                        client->write(bytes);
+                    });
+            connect(upstream, &QTcpSocket::disconnected, client,
+                    [client] { client->disconnectFromHost(); });
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        }
+    }
+
+    QTcpServer m_listener;
+    quint16 m_target;
+    bool m_armed = false;
+    int m_lost = 0;
+};
 
 class WorldEndToEnd : public ::testing::Test {
 protected:
@@ -565,6 +634,62 @@ TEST_F(WorldEndToEnd, ARatedMatchIsBookedAndSettledOnTheServer)
     EXPECT_EQ(game.account().game.KonL, 1);
     EXPECT_FALSE(game.menu().ratedMarkShown());
     game.window().close();
+}
+
+// The settlement reaches the server but its reply is lost: "Repeat?" finds the record
+// already settled and does not send it again, which the server would refuse.
+TEST_F(WorldEndToEnd, ASettlementWhoseReplyWasLostIsNotSentAgain)
+{
+    LossyRelay relay(server.port());
+    ASSERT_TRUE(relay.listen());
+    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
+    addresses.account =
+        online::encipherAddress(QStringLiteral("http://127.0.0.1:%1/acc").arg(relay.port()));
+    online::WebServices web(addresses);
+    online::WebAccountService accounts(web);
+
+    online::AccountSession session;
+    session.user.Nick = QStringLiteral("Rater");
+    session.user.Pw = QStringLiteral("secret1");
+    session.user.City = QStringLiteral("Riga");
+    session.user.Country1 = QStringLiteral("Latvia");
+    session.user.Country2 = QStringLiteral("1-020");
+    session.user.Sex = u'M';
+    session.user.EMail = QStringLiteral("rater@mail.lv");
+    ASSERT_EQ(waitFor<int>([&](auto done) { web.accCreate(session.user, done); }), 0);
+    session.state = online::AccountSession::State::RatedNext;
+
+    QStringList questions;
+    online::RatedGames::Hooks hooks;
+    hooks.ask = [&](const QString &question) {
+        questions << question;
+        return questions.size() == 1; // repeat once
+    };
+    online::RatedGames rated(accounts, web, session, hooks);
+    ASSERT_TRUE(waitFor<bool>([&](auto done) { rated.start(done); }));
+    const auto booked = waitFor<online::Parsed<online::TKyxGame>>(
+        [&](auto done) { web.accGameRead(session.user.Nick, session.user.Pw, done); });
+    ASSERT_TRUE(booked.ok);
+    ASSERT_EQ(booked.value.Kon, 1);
+
+    relay.loseNextWriteReply();
+    EXPECT_TRUE(waitFor<bool>([&](auto done) { rated.settle(120, 120, done); }))
+        << questions.join(u'|').toStdString();
+    EXPECT_EQ(relay.lost(), 1);
+    EXPECT_EQ(questions.size(), 1) << "one lost reply, one question";
+
+    // The server holds the one settlement, and so does the session.
+    const auto settled = waitFor<online::Parsed<online::TKyxGame>>(
+        [&](auto done) { web.accGameRead(session.user.Nick, session.user.Pw, done); });
+    ASSERT_TRUE(settled.ok);
+    EXPECT_EQ(settled.value.Kon, 1);
+    EXPECT_EQ(settled.value.KonL, 1);
+    EXPECT_EQ(settled.value.Score, 120);
+    EXPECT_NEAR(settled.value.Rating, 120.05, 1e-6);
+    EXPECT_TRUE(online::showsSettlement(settled.value, session.game));
+    EXPECT_TRUE(session.gameRead);
+    EXPECT_EQ(session.state, online::AccountSession::State::LoggedIn);
+    EXPECT_FALSE(session.ratedGameInProgress);
 }
 
 } // namespace

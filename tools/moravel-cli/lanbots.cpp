@@ -3,15 +3,14 @@
 #include "lanbots.h"
 
 #include "ai/players.h"
+#include "botlines.h"
 #include "core/match.h"
-#include "jsonlines.h"
 #include "lan/address.h"
 #include "lan/lansession.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTimer>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -44,18 +43,6 @@ struct BotOptions {
     QString chat;
 };
 
-void printLine(const std::string &line)
-{
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-std::string pair(int a, int b)
-{
-    return "[" + std::to_string(a) + "," + std::to_string(b) + "]";
-}
-
 const char *failureName(lan::LanFailure failure)
 {
     switch (failure) {
@@ -83,10 +70,8 @@ public:
 
         connect(&m_session, &lan::LanSession::failed, this,
                 [this](lan::LanFailure failure, const QString &detail) {
-                    finish(1, "{\"error\":" +
-                                  quoted(std::string(failureName(failure)) + ": " +
-                                         detail.toStdString()) +
-                                  "}");
+                    finish(1, errorLine(std::string(failureName(failure)) + ": " +
+                                        detail.toStdString()));
                 });
         connect(&m_session, &lan::LanSession::noGame, this, [this] {
             // The host may not be listening yet; a person would wait in the dialog.
@@ -114,8 +99,7 @@ public:
                 const lan::ChatLine &line = panel.line(n);
                 if (line.sender != 0) {
                     if (line.sender != m_session.number()) {
-                        printLine("{\"chat\":" + quoted(line.text.toStdString()) +
-                                  ",\"from\":" + std::to_string(line.sender) + "}");
+                        printLine(chatLine(line.text, line.sender));
                     }
                     break;
                 }
@@ -126,8 +110,7 @@ public:
         connect(&m_pace, &QTimer::timeout, this, &LanBot::step);
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(options.timeoutSeconds * 1000);
-        connect(&m_deadline, &QTimer::timeout, this,
-                [this] { finish(1, "{\"error\":\"timeout\"}"); });
+        connect(&m_deadline, &QTimer::timeout, this, [this] { finish(1, errorLine("timeout")); });
     }
 
     void start()
@@ -147,9 +130,7 @@ public:
         if (reason != BoardsReason::DealScored) {
             return;
         }
-        printLine("{\"deal\":" + std::to_string(m_state.DealNumber) +
-                  ",\"deal_score\":" + pair(m_state.DealScore[1], m_state.DealScore[2]) +
-                  ",\"match_score\":" + pair(m_state.MatchScore[1], m_state.MatchScore[2]) + "}");
+        printLine(dealLine(m_state.DealNumber, m_state));
     }
     void matchSummed() override
     {
@@ -200,12 +181,6 @@ private:
     bool m_chatSent = false;
 };
 
-int usageError(const std::string &why)
-{
-    std::cerr << "moravel-cli: " << why << '\n' << Usage;
-    return 2;
-}
-
 } // namespace
 
 int runLanBot(int argc, char **argv)
@@ -222,14 +197,14 @@ int runLanBot(int argc, char **argv)
             return 0;
         }
         if (i + 1 >= argc) {
-            return usageError(arg + " needs a value");
+            return usageError(Usage, arg + " needs a value");
         }
         const QString value = QString::fromLocal8Bit(argv[++i]);
         if (arg == "--port") {
             const auto port = lan::parsePort(value);
             if (!port) {
-                return usageError("--port: text #" + std::to_string(lan::IncorrectPortText) +
-                                  " (a port from 1 to 65535)");
+                return usageError(Usage, "--port: text #" + std::to_string(lan::IncorrectPortText) +
+                                             " (a port from 1 to 65535)");
             }
             options.port = *port;
             havePort = true;
@@ -237,14 +212,15 @@ int runLanBot(int argc, char **argv)
             options.name = value;
         } else if (arg == "--joiners" && options.hosting) {
             if (value != "1" && value != "3") {
-                return usageError("--joiners must be 1 or 3");
+                return usageError(Usage, "--joiners must be 1 or 3");
             }
             options.joiners = value.toInt();
         } else if ((arg == "--host" && !options.hosting) || (arg == "--bind" && options.hosting)) {
             const auto address = lan::parseAddress(value);
             if (!address) {
-                return usageError(arg + ": text #" + std::to_string(lan::IncorrectAddressText) +
-                                  " (a dotted IPv4 address)");
+                return usageError(Usage, arg + ": text #" +
+                                             std::to_string(lan::IncorrectAddressText) +
+                                             " (a dotted IPv4 address)");
             }
             (arg == "--host" ? options.host : options.bind) = QHostAddress(*address);
             haveHost = haveHost || arg == "--host";
@@ -252,36 +228,33 @@ int runLanBot(int argc, char **argv)
             bool ok = false;
             options.seed = value.toULongLong(&ok);
             if (!ok) {
-                return usageError("--seed needs a whole number");
+                return usageError(Usage, "--seed needs a whole number");
             }
         } else if (arg == "--timeout") {
             bool ok = false;
             options.timeoutSeconds = value.toInt(&ok);
             if (!ok || options.timeoutSeconds < 1 || options.timeoutSeconds > 86400) {
-                return usageError("--timeout needs a whole number of seconds from 1 to 86400");
+                return usageError(Usage,
+                                  "--timeout needs a whole number of seconds from 1 to 86400");
             }
         } else if (arg == "--chat") {
             options.chat = value;
         } else {
             return usageError(
-                std::string("unknown option ").append(arg).append(" for ").append(command));
+                Usage, std::string("unknown option ").append(arg).append(" for ").append(command));
         }
     }
     if (!havePort || options.name.isEmpty()) {
-        return usageError(command + " needs --port and --name");
+        return usageError(Usage, command + " needs --port and --name");
     }
     if (options.hosting && options.joiners == 0) {
-        return usageError("lan-host needs --joiners 1 or 3");
+        return usageError(Usage, "lan-host needs --joiners 1 or 3");
     }
     if (!options.hosting && !haveHost) {
-        return usageError("lan-join needs --host");
+        return usageError(Usage, "lan-join needs --host");
     }
 
-    int qtArgc = 1;
-    QCoreApplication app(qtArgc, argv);
-    LanBot bot(options);
-    QTimer::singleShot(0, &bot, [&bot] { bot.start(); });
-    return QCoreApplication::exec();
+    return runBot<LanBot>(argv, options);
 }
 
 } // namespace moravel::cli

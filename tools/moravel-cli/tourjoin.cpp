@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "tourjoin.h"
 
-#include "jsonlines.h"
+#include "botlines.h"
 #include "online/addresscipher.h"
 #include "online/webservices.h"
 #include "tournament/tourbot.h"
@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -40,18 +39,6 @@ struct JoinOptions {
     int timeoutSeconds = 300;
 };
 
-void printLine(const std::string &line)
-{
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-std::string pair(int a, int b)
-{
-    return "[" + std::to_string(a) + "," + std::to_string(b) + "]";
-}
-
 // The first seat that may be taken at a table: seat 1, or the one after the last taken.
 int freeSeat(const tour::TKyxTable_4 &table)
 {
@@ -71,16 +58,10 @@ public:
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(options.timeoutSeconds * 1000);
         connect(&m_deadline, &QTimer::timeout, this, [this] { fail("timeout"); });
-        connect(&m_bot, &tour::TourBot::dealScored, this, [this](int deal) {
-            const MatchState &s = m_bot.state();
-            printLine("{\"deal\":" + std::to_string(deal) +
-                      ",\"deal_score\":" + pair(s.DealScore[1], s.DealScore[2]) +
-                      ",\"match_score\":" + pair(s.MatchScore[1], s.MatchScore[2]) + "}");
-        });
-        connect(&m_bot, &tour::TourBot::chatHeard, this, [](int place, const QString &text) {
-            printLine("{\"chat\":" + quoted(text.toStdString()) +
-                      ",\"from\":" + std::to_string(place) + "}");
-        });
+        connect(&m_bot, &tour::TourBot::dealScored, this,
+                [this](int deal) { printLine(dealLine(deal, m_bot.state())); });
+        connect(&m_bot, &tour::TourBot::chatHeard, this,
+                [](int place, const QString &text) { printLine(chatLine(text, place)); });
         connect(&m_bot, &tour::TourBot::finished, this,
                 [this](tour::TourBot::Outcome outcome, int result, const QString &detail) {
                     if (outcome == tour::TourBot::Outcome::Ended) {
@@ -195,7 +176,7 @@ private:
             });
     }
 
-    void fail(const std::string &why) { finish(1, "{\"error\":" + quoted(why) + "}"); }
+    void fail(const std::string &why) { finish(1, errorLine(why)); }
 
     void finish(int code, const std::string &line)
     {
@@ -228,12 +209,6 @@ private:
     bool m_finished = false;
 };
 
-int usageError(const std::string &why)
-{
-    std::cerr << "moravel-cli: " << why << '\n' << Usage;
-    return 2;
-}
-
 } // namespace
 
 int runTourJoin(int argc, char **argv)
@@ -246,7 +221,7 @@ int runTourJoin(int argc, char **argv)
             return 0;
         }
         if (i + 1 >= argc) {
-            return usageError(arg + " needs a value");
+            return usageError(Usage, arg + " needs a value");
         }
         const QString value = QString::fromLocal8Bit(argv[++i]);
         bool ok = true;
@@ -267,20 +242,16 @@ int runTourJoin(int argc, char **argv)
             options.timeoutSeconds = value.toInt(&ok);
             ok = ok && options.timeoutSeconds >= 1 && options.timeoutSeconds <= 86400;
         } else {
-            return usageError("unknown option " + arg + " for tour-join");
+            return usageError(Usage, "unknown option " + arg + " for tour-join");
         }
         if (!ok) {
-            return usageError(arg + ": not a usable value");
+            return usageError(Usage, arg + ": not a usable value");
         }
     }
     if (options.server.isEmpty() || options.nick.isEmpty() || options.pw.isEmpty()) {
-        return usageError("tour-join needs --server, --nick and --pw");
+        return usageError(Usage, "tour-join needs --server, --nick and --pw");
     }
-    int qtArgc = 1;
-    QCoreApplication app(qtArgc, argv);
-    TourJoin join(options);
-    QTimer::singleShot(0, &join, [&join] { join.start(); });
-    return QCoreApplication::exec();
+    return runBot<TourJoin>(argv, options);
 }
 
 } // namespace moravel::cli
