@@ -288,6 +288,10 @@ TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QSt
                                       heading(c).section(QStringLiteral(". "), 1),
                                   this);
         b->setMinimumHeight(44);
+        // The chosen category in the heading's colour, so it is seen at a glance.
+        b->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: #203080;"
+                                        " color: white; border: 1px solid #101840;"
+                                        " border-radius: 3px; }"));
         b->setObjectName(QStringLiteral("Category%1").arg(c));
         b->setToolTip(heading(c));
         b->setCheckable(true);
@@ -602,7 +606,10 @@ TFStat::TFStat(WebServices &web, PassportHolder &passport, bool &likeSent,
     setObjectName(QStringLiteral("FStat"));
     setWindowTitle(texts::displayText(StatisticsCaption));
     auto *note = new QLabel(texts::displayText(StatNote), this);
+    note->setObjectName(QStringLiteral("Note"));
     note->setWordWrap(true);
+    // A short note on one line; a long translation wraps at a readable width.
+    note->setMinimumWidth(std::min(note->fontMetrics().horizontalAdvance(note->text()) + 8, 460));
     auto *grid = new QGridLayout;
     for (int i = 0; i < 10; ++i) {
         const int row = i < 4 ? FirstStatLabel + i : FirstGameLabel + (i - 4);
@@ -626,7 +633,9 @@ TFStat::TFStat(WebServices &web, PassportHolder &passport, bool &likeSent,
     bottom->addWidget(ok);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
+    layout->addSpacing(8);
     layout->addLayout(grid);
+    layout->addSpacing(8);
     layout->addLayout(bottom);
     m_askNick = [this]() -> std::optional<QString> {
         bool accepted = false;

@@ -169,12 +169,14 @@ TEST_F(GameWindowTest, FirstStartInstallsTheClubsAndShowsTheIntroThenTheMenu)
     EXPECT_TRUE(intro->isVisible());
     EXPECT_FALSE(game->menu().isVisible());
     EXPECT_FALSE(game->popupAction(QStringLiteral("MRadio"))->isEnabled());
+    EXPECT_FALSE(game->popupAction(QStringLiteral("MChat"))->isEnabled());
 
     game->endIntro();
     EXPECT_EQ(game->displayState(), DisplayState::Menu);
     EXPECT_TRUE(game->menu().isVisible());
     EXPECT_TRUE(game->menu().animating());
-    // Greyed in the menu; the radio and the chat open from the menu once the intro is over.
+    // Greyed in the menu: the items of a match. The radio and the chat open once the
+    // intro is over.
     for (const char *name : {"GenCount", "Quit", "ChangeName"}) {
         EXPECT_FALSE(game->popupAction(QLatin1String(name))->isEnabled()) << name;
     }

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -403,6 +404,18 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_EQ(board.mine[0].Score, 321);
     viewer->resize(800, 620);
     screenshot(*viewer, QStringLiteral("moravel-world-viewer.png"));
+    // The chosen category stands out from the others.
+    const auto meanGrey = [](QWidget *w) {
+        const QImage image = w->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                sum += qGray(image.pixel(x, y));
+            }
+        }
+        return sum / std::max<qint64>(1, qint64(image.width()) * image.height());
+    };
+    EXPECT_GT(meanGrey(viewer->categoryButton(2)) - meanGrey(viewer->categoryButton(3)), 60);
     const QStringList tabs = tabOrder(viewer, viewer->categoryButton(1));
     EXPECT_EQ(tabs.mid(7), (QStringList{QStringLiteral("Refresh"), QStringLiteral("Passport"),
                                         QStringLiteral("Button1")}))
@@ -489,6 +502,10 @@ TEST_F(WorldEndToEnd, StartsAreCountedOnceUniquelyAndALikeIsSentOnce)
         online::TFStat *stat = game.statisticsDialog();
         ASSERT_NE(stat, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !stat->values().at(0).isEmpty(); }, 15000));
+        const auto *note = stat->findChild<QLabel *>(QStringLiteral("Note"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_LT(note->height(), 2 * note->fontMetrics().lineSpacing())
+            << "the short note is not broken over two lines";
         const QStringList values = stat->values();
         EXPECT_EQ(values.at(0), QString::number(run)) << "every start counts";
         EXPECT_EQ(values.at(1), QStringLiteral("1")) << "only the first start is unique";
