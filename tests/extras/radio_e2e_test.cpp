@@ -8,6 +8,7 @@
 #include "records/fileio.h"
 #include "resources/store.h"
 #include "server/harness.h"
+#include "support/captionpixels.h"
 #include "support/soundserver.h"
 #include "table/xvfbenvironment.h"
 
@@ -626,18 +627,8 @@ TEST_F(RadioStreamTest, TheSymbolSwitchesAndTheWindowChoosesAndSetsTheVolume)
     ASSERT_TRUE(plus && minus);
     // The signs stand out from their small faces.
     for (QAbstractButton *sign : {plus, minus}) {
-        const QString text = sign->text();
-        const QImage with = sign->grab().toImage();
-        sign->setText(QString());
-        const QImage without = sign->grab().toImage();
-        sign->setText(text);
-        int strong = 0;
-        for (int y = 0; y < with.height(); ++y) {
-            for (int x = 0; x < with.width(); ++x) {
-                strong += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 60;
-            }
-        }
-        EXPECT_GE(strong, 12) << text.toStdString() << ": " << strong << " pixels";
+        const int strong = test::captionPixels(sign, 60);
+        EXPECT_GE(strong, 12) << sign->text().toStdString() << ": " << strong << " pixels";
     }
     QTest::mouseClick(plus, Qt::LeftButton);
     EXPECT_EQ(corner.radio().state().volume, 40);

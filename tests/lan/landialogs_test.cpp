@@ -15,6 +15,7 @@
 #include "records/passworddialog.h"
 #include "records/settings.h"
 #include "records/testfiles.h"
+#include "support/captionpixels.h"
 #include "texts/texts.h"
 #include "widgets/kyxcardsbutton.h"
 
@@ -603,24 +604,6 @@ int colouredPixels(const QImage &image, const QRect &band, QRgb colour)
     return n;
 }
 
-// Pixels of the button that its caption changes clearly: few when the caption is
-// small or hardly differs from the face under it.
-int captionPixels(QAbstractButton *button)
-{
-    const QString text = button->text();
-    const QImage with = button->grab().toImage();
-    button->setText(QString());
-    const QImage without = button->grab().toImage();
-    button->setText(text);
-    int n = 0;
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            n += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 60;
-        }
-    }
-    return n;
-}
-
 class ChatFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -702,8 +685,8 @@ TEST_F(ChatFixture, SendsAndShowsLinesInTheSendersColours)
     EXPECT_EQ(colouredPixels(image, band(2), maroon), 0);
     EXPECT_GT(colouredPixels(image, band(3), maroon), 5);
     // The send sign can be seen on its button, the larger one at the larger scale.
-    const int large = captionPixels(hostPanel->sendButton());
-    const int small = captionPixels(joinerPanel.sendButton());
+    const int large = test::captionPixels(hostPanel->sendButton(), 60);
+    const int small = test::captionPixels(joinerPanel.sendButton(), 60);
     EXPECT_GE(small, 12);
     EXPECT_GT(large, small);
     saveShot(window, QStringLiteral("lan-chat"));

@@ -12,6 +12,7 @@
 #include "shell/gamewindow.h"
 #include "shell/menudriver.h"
 #include "shell/tournamentgame.h"
+#include "support/captionpixels.h"
 #include "table/tabledriver.h"
 #include "table/tform1.h"
 #include "table/xvfbenvironment.h"
@@ -199,24 +200,6 @@ protected:
     QStringList messages;
 };
 
-// Pixels of the button that its caption changes by more than a third of the grey
-// scale: few when the caption hardly differs from the face under it.
-int captionContrast(QAbstractButton *button)
-{
-    const QString text = button->text();
-    const QImage with = button->grab().toImage();
-    button->setText(QString());
-    const QImage without = button->grab().toImage();
-    button->setText(text);
-    int strong = 0;
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            strong += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 85;
-        }
-    }
-    return strong;
-}
-
 TEST_F(TourWindow, TheIconAsksForASignInFirst)
 {
     ASSERT_TRUE(online::UserFile(online::userFilePath(records::ProgramFolder(folder))).remove());
@@ -294,7 +277,7 @@ TEST_F(TourWindow, LobbyTakesASeatFollowsTheServiceOnItsTimerAndGivesTheSeatUp)
     // Closed seats, another player's and a free one, are still readable: their
     // captions stand out from the face they are drawn on.
     for (const auto &[t, s] : {std::pair{3, 2}, std::pair{5, 3}}) {
-        EXPECT_GT(captionContrast(lobby->seatButton(t, s)), 20)
+        EXPECT_GT(test::captionPixels(lobby->seatButton(t, s), 85), 20)
             << "table " << t << " seat " << s << ": " << caption(lobby, t, s).toStdString();
     }
 
