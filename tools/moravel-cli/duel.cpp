@@ -157,7 +157,8 @@ int runDuel(int argc, char **argv)
     unsigned long long threads = 1;
     std::optional<Level> a;
     std::optional<Level> b;
-    for (int i = 2; i < argc; ++i) {
+    // Every option takes a value: they come in pairs.
+    for (int i = 2; i < argc; i += 2) {
         const std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--deals" || arg == "--seed" || arg == "--threads") {
@@ -181,7 +182,6 @@ int runDuel(int argc, char **argv)
         } else {
             return usage("unknown option " + arg);
         }
-        ++i;
     }
     if (!deals || !a || !b) {
         return usage("duel needs --deals N, --a LEVEL and --b LEVEL");
