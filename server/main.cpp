@@ -346,6 +346,10 @@ private:
             return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/plain; charset=utf-8",
                              peer.toString().toUtf8() + '\n', "get_ip"};
         });
+        m_http->addRoute("GET", "/help/router.html", [](const HttpCall &) {
+            return HttpReply{QHttpServerResponder::StatusCode::Ok, "text/html; charset=utf-8",
+                             routerHelpPage(), "help"};
+        });
         m_http->addRoute("POST", "/tour", [this](const HttpCall &call) {
             const auto answer = m_tour->handle(call.request.body());
             return HttpReply{QHttpServerResponder::StatusCode::Ok,

@@ -142,4 +142,21 @@ QByteArray directoryDocument(const QString &publicBase, bool pauseTopTen, bool p
     return document;
 }
 
+QByteArray routerHelpPage()
+{
+    return QByteArrayLiteral(
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<title>Moravel: playing over the Internet</title></head><body>\n"
+        "<h1>Playing over the Internet</h1>\n"
+        "<p>On one network the players join the host at the address the host's network "
+        "dialog lists, and nothing needs setting up.</p>\n"
+        "<p>For players outside the host's network:</p>\n<ol>\n"
+        "<li>In the host's router, forward the TCP port shown in the dialog (25666 unless "
+        "changed) to the host computer's own address, the first one the dialog lists.</li>\n"
+        "<li>Allow that port in the host computer's firewall.</li>\n"
+        "<li>The players outside join at the host's public address, the one the dialog "
+        "fetches from this site, with the same port.</li>\n"
+        "</ol>\n<p>Close the port again after the game.</p>\n</body></html>\n");
+}
+
 } // namespace moravel::server

@@ -22,6 +22,10 @@ HttpReply photoReply(const QString &photoDir, const QByteArray &remainder);
 // path in it (even percent-encoded) is refused.
 HttpReply downloadReply(const QStringList &packDirs, const QByteArray &remainder);
 
+// GET /help/router.html: how a host lets players from outside its network join, the page
+// the game's network dialog opens with its "?" button.
+QByteArray routerHelpPage();
+
 // GET /dir: "AccPath=<enc>#StatPath=<enc>#WTGamesPatt=<enc>#", plus the pause keys.
 QByteArray directoryDocument(const QString &publicBase, bool pauseTopTen, bool pauseChat);
 

@@ -659,6 +659,10 @@ TEST_P(ServerTest, PhotosDownloadsAddressAndDirectory)
     }
 
     EXPECT_EQ(httpRequest(m_port, "GET", "/get_ip.php").body, "127.0.0.1\n");
+    // The page the network dialog's "?" opens on this site.
+    const HttpResult help = httpRequest(m_port, "GET", "/help/router.html");
+    EXPECT_EQ(help.status, 200);
+    EXPECT_TRUE(help.body.contains("forward the TCP port")) << help.body.toStdString();
 
     const QByteArray directory = httpRequest(m_port, "GET", "/dir").body;
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
