@@ -15,6 +15,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace moravel::servertest {
@@ -107,6 +108,9 @@ bool ServerProcess::start(const QStringList &arguments)
                             arguments);
     // A file, not a pipe: nobody drains a pipe while a test blocks on a socket.
     m_process->setStandardErrorFile(m_logDir.filePath(QStringLiteral("server.log")));
+    // A test that crashes runs no destructor: the server then ends with it instead of
+    // lingering on its ports.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start();
     if (!m_process->waitForStarted(StartMs)) {
         return false;

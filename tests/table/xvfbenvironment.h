@@ -10,6 +10,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,8 @@ public:
         ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t pid = fork();
         if (pid == 0) {
+            // A test program that crashes takes its X server with it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(pipeFds[0]);
             std::freopen("/dev/null", "w", stderr);
             const std::string fd = std::to_string(pipeFds[1]);
