@@ -185,6 +185,20 @@ protected:
     QString folder;
 };
 
+// A chat line of another member, Ann of Riga, as the chat board stores it.
+online::TKyxRecord chatLineOfAnn(int number, const QString &text)
+{
+    online::TKyxRecord line;
+    line.Nick = QStringLiteral("Ann");
+    line.City = QStringLiteral("Riga");
+    line.Country = QStringLiteral("1-001");
+    line.Score = number;
+    line.R07 = QStringLiteral("W");
+    line.R09 = QStringLiteral("10:00_01.01.2026_Moravel");
+    line.R10 = text;
+    return line;
+}
+
 TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSiren)
 {
     GameWindow game({records::ProgramFolder(folder), QString(), 3});
@@ -251,14 +265,7 @@ TEST_F(WorldEndToEnd, AChatLineWrittenInTheWindowIsReadBackAndRaisesTheOtherSire
     game.checkChat(true);
     QTest::qWait(500);
     EXPECT_FALSE(game.chatState().newChat) << "nothing newer than what was seen";
-    online::TKyxRecord other;
-    other.Nick = QStringLiteral("Ann");
-    other.City = QStringLiteral("Riga");
-    other.Country = QStringLiteral("1-001");
-    other.Score = 2;
-    other.R07 = QStringLiteral("W");
-    other.R09 = QStringLiteral("10:00_01.01.2026_Moravel");
-    other.R10 = QStringLiteral("Hi");
+    const online::TKyxRecord other = chatLineOfAnn(2, QStringLiteral("Hi"));
     const auto written = waitFor<online::Parsed<int>>(
         [&](auto done) { game.webServices().wtWrite(online::ChatGameId, other, done); });
     ASSERT_TRUE(written.ok);
@@ -289,14 +296,7 @@ TEST_F(WorldEndToEnd, AMessageOfEightyWideLettersStaysWithinTheBoard)
 {
     GameWindow game({records::ProgramFolder(folder), QString(), 3});
     ASSERT_NO_FATAL_FAILURE(openToMenu(game));
-    online::TKyxRecord wide;
-    wide.Nick = QStringLiteral("Ann");
-    wide.City = QStringLiteral("Riga");
-    wide.Country = QStringLiteral("1-001");
-    wide.Score = 1;
-    wide.R07 = QStringLiteral("W");
-    wide.R09 = QStringLiteral("10:00_01.01.2026_Moravel");
-    wide.R10 = QString(online::ChatInputLimit, u'W');
+    const online::TKyxRecord wide = chatLineOfAnn(1, QString(online::ChatInputLimit, u'W'));
     ASSERT_TRUE(waitFor<online::Parsed<int>>([&](auto done) {
                     game.webServices().wtWrite(online::ChatGameId, wide, done);
                 }).ok);
