@@ -99,8 +99,19 @@ Deck shuffledDeck(RandomSource &random);
 // The deck in index order 1..36 ("6ч", "6б", ... "Тп").
 Deck orderedDeck();
 
-// Suit order left to right of a sorted hand; the trump is always the last group.
-const std::array<Suit, 4> &displaySuitOrder(Suit trump);
+// Suit order left to right of a sorted hand, by trump; the trump is always the
+// last group. Constant so that tables keyed by it are built at compile time.
+inline constexpr std::array<std::array<Suit, 4>, 5> DisplaySuitOrders{{
+    {Suit::Hearts, Suit::Clubs, Suit::Diamonds, Suit::Spades}, // no trump
+    {Suit::Clubs, Suit::Diamonds, Suit::Spades, Suit::Hearts}, // hearts
+    {Suit::Clubs, Suit::Hearts, Suit::Spades, Suit::Diamonds}, // diamonds
+    {Suit::Hearts, Suit::Spades, Suit::Diamonds, Suit::Clubs}, // clubs
+    {Suit::Hearts, Suit::Clubs, Suit::Diamonds, Suit::Spades}, // spades
+}};
+constexpr const std::array<Suit, 4> &displaySuitOrder(Suit trump)
+{
+    return DisplaySuitOrders[static_cast<std::size_t>(trump)];
+}
 
 // Rewrites the hand into display order, empties the slots after the last card and
 // returns the card count.
