@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "ai/classic.h"
 
+#include "ai/classicsim.h"
 #include "core/deck.h"
+#include "core/matchstate.h"
 
 #include <algorithm>
 #include <bit>
@@ -66,17 +68,6 @@ constexpr int topValue(std::uint16_t v) // 0 for none
 {
     return v == 0 ? 0 : std::bit_width(v) - 1;
 }
-// The portable build has no population-count instruction; a group's ten bits add
-// up in a few operations.
-constexpr int bitCount(std::uint16_t x)
-{
-    unsigned v = x;
-    v = v - ((v >> 1) & 0x5555u);
-    v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
-    v = (v + (v >> 4)) & 0x0f0fu;
-    return static_cast<int>((v + (v >> 8)) & 0x1fu);
-}
-
 // Natural ranks of the top trumps, and the rank values they carry.
 using enum Rank;
 constexpr int trumpValue(Rank r)
@@ -216,26 +207,31 @@ constexpr auto TopTrumpLead = [] {
 }();
 
 // For each set of ranks held in a plain suit (rank values are the natural ranks
-// there), the ranks that must have been played for it to be a master single or
-// pair; NoMaster where no row holds exactly that set.
+// there): the ranks that must have been played for it to be a master single or
+// pair (NoMaster where no row holds exactly that set), and its length when it is
+// an unbroken run (0 when not), so the lead reads a suit with one look-up.
+struct PlainSummary {
+    std::uint16_t masterNeeds;
+    std::uint8_t runLength;
+};
+// No played set holds all of these bits, so NoMaster never matches.
 constexpr std::uint16_t NoMaster = 0xffff;
-constexpr auto MasterNeeds = [] {
-    std::array<std::uint16_t, 1024> needs{};
-    needs.fill(NoMaster);
+constexpr auto PlainSummaries = [] {
+    std::array<PlainSummary, 1024> table{};
+    for (std::size_t held = 0; held < table.size(); ++held) {
+        table[held].masterNeeds = NoMaster;
+        const auto v = static_cast<unsigned>(held);
+        const bool unbroken = v != 0 && ((v + (v & (0u - v))) & v) == 0;
+        table[held].runLength = static_cast<std::uint8_t>(unbroken ? std::popcount(v) : 0);
+    }
     for (const auto &rows :
          {std::span<const MasterRow>(MasterSingles), std::span<const MasterRow>(MasterPairs)}) {
         for (const MasterRow &row : rows) {
-            needs[row.held] = row.played;
+            table[row.held].masterNeeds = row.played;
         }
     }
-    return needs;
+    return table;
 }();
-
-bool isMaster(std::uint16_t held, std::uint16_t played)
-{
-    const std::uint16_t needs = MasterNeeds[held];
-    return needs != NoMaster && (played & needs) == needs;
-}
 
 // The groups of the three plain suits in suit order, by trump: the lead's stages
 // prefer the earlier suit, whatever the display order.
@@ -391,38 +387,12 @@ struct Follow {
 
 } // namespace
 
-int winningPosition(const std::uint8_t *table, int count)
-{
-    // A trump's key lies above every key of the other groups, so the winner is the
-    // largest key among the trumps and the lead suit; the others never win.
-    const unsigned lead = groupOf(table[0]);
-    int position = 0;
-    int bestKey = -1;
-    for (int p = 0; p < count; ++p) {
-        const int key = table[p];
-        const unsigned g = groupOf(key);
-        const int counted = (g == lead || g == TrumpGroup) ? key : -1;
-        position = counted > bestKey ? p + 1 : position;
-        bestKey = std::max(counted, bestKey);
-    }
-    return position;
-}
+namespace {
 
-int keyPoints(int key)
-{
-    static constexpr auto Points = [] {
-        std::array<std::uint8_t, 64> points{};
-        points[trumpKey(trumpValue(Jack))] = 11;
-        points[trumpKey(trumpValue(Ten))] = 10;
-        points[trumpKey(trumpValue(Ace))] = 4;
-        points[trumpKey(trumpValue(King))] = 3;
-        points[trumpKey(trumpValue(Queen))] = 2;
-        return points;
-    }();
-    return Points[static_cast<std::size_t>(key)];
-}
+// The players' bodies are inlined into the simulation's loop as well as into
+// the entry points: a call per card would cost more than most decisions.
 
-int leadKey(const View &view)
+[[gnu::always_inline]] inline int lead(const View &view)
 {
     const std::uint64_t hand = view.hand;
     const std::uint64_t played = view.played;
@@ -433,23 +403,19 @@ int leadKey(const View &view)
         return trumpKey(lead);
     }
 
-    const auto &plain = PlainGroups[static_cast<std::size_t>(view.trump)];
-    for (const unsigned g : plain) {
-        const std::uint16_t held = values(hand, g);
-        if (isMaster(held, values(played, g))) {
-            return static_cast<int>(16 * g) + topValue(held);
-        }
-    }
-
-    // The shortest plain suit held as an unbroken run; the earlier suit among equals.
+    // A master single or pair in the first plain suit (in suit order) that has
+    // one; failing any, the shortest plain suit held as an unbroken run, the
+    // earlier suit among equals.
     int runKey = NoKey;
     int runLength = 10;
-    for (const unsigned g : plain) {
+    for (const unsigned g : PlainGroups[static_cast<std::size_t>(view.trump)]) {
         const std::uint16_t held = values(hand, g);
-        const int n = bitCount(held);
-        const bool unbroken = ((held + (held & -held)) & held) == 0;
-        if (n >= 1 && n < runLength && unbroken) {
-            runLength = n;
+        const PlainSummary summary = PlainSummaries[held];
+        if ((values(played, g) & summary.masterNeeds) == summary.masterNeeds) {
+            return static_cast<int>(16 * g) + topValue(held);
+        }
+        if (summary.runLength != 0 && summary.runLength < runLength) {
+            runLength = summary.runLength;
             runKey = static_cast<int>(16 * g) + std::countr_zero(held);
         }
     }
@@ -463,7 +429,7 @@ int leadKey(const View &view)
     return highestValueKey(hand & TrumpKeys);
 }
 
-int secondKey(const View &view)
+[[gnu::always_inline]] inline int second(const View &view)
 {
     const Follow f(view);
     const int v1 = f.value(1);
@@ -479,7 +445,7 @@ int secondKey(const View &view)
     return f.discard();
 }
 
-int thirdKey(const View &view)
+[[gnu::always_inline]] inline int third(const View &view)
 {
     const Follow f(view);
     const int best = f.best(2);
@@ -503,7 +469,7 @@ int thirdKey(const View &view)
     return f.discard();
 }
 
-int fourthKey(const View &view)
+[[gnu::always_inline]] inline int fourth(const View &view)
 {
     const Follow f(view);
     const bool followsSuit = !f.leadIsTrump() && f.holds(f.L);
@@ -541,21 +507,21 @@ int fourthKey(const View &view)
     return f.chooseTrump(f.isTrump(1) || f.isTrump(3) ? best : 0);
 }
 
-int decidedKey(const View &view)
+[[gnu::always_inline]] inline int decided(const View &view)
 {
     switch (view.position) {
     case 1:
-        return leadKey(view);
+        return lead(view);
     case 2:
-        return secondKey(view);
+        return second(view);
     case 3:
-        return thirdKey(view);
+        return third(view);
     default:
-        return fourthKey(view);
+        return fourth(view);
     }
 }
 
-std::uint64_t legalKeys(const View &view)
+[[gnu::always_inline]] inline std::uint64_t legal(const View &view)
 {
     const std::uint64_t hand = view.hand;
     if (view.position == 1) {
@@ -569,14 +535,166 @@ std::uint64_t legalKeys(const View &view)
     return trumps != 0 ? trumps : hand;
 }
 
-int chooseKey(const View &view)
+[[gnu::always_inline]] inline int choose(const View &view)
 {
-    const int key = decidedKey(view);
-    const std::uint64_t legal = legalKeys(view);
-    if (key != NoKey && ((legal >> key) & 1u) != 0) {
+    const int key = decided(view);
+    const std::uint64_t allowed = legal(view);
+    if (key != NoKey && ((allowed >> key) & 1u) != 0) {
         return key;
     }
-    return legal == 0 ? NoKey : lowestKey(legal);
+    return allowed == 0 ? NoKey : lowestKey(allowed);
+}
+
+} // namespace
+
+int leadKey(const View &view)
+{
+    return lead(view);
+}
+int secondKey(const View &view)
+{
+    return second(view);
+}
+int thirdKey(const View &view)
+{
+    return third(view);
+}
+int fourthKey(const View &view)
+{
+    return fourth(view);
+}
+int decidedKey(const View &view)
+{
+    return decided(view);
+}
+std::uint64_t legalKeys(const View &view)
+{
+    return legal(view);
+}
+int chooseKey(const View &view)
+{
+    return choose(view);
+}
+
+// The simulation lives beside the players so that their bodies inline into its
+// loop; see classicsim.h.
+
+namespace {
+
+// Deck positions 1-9 go to seat 4, 10-18 to seat 2, 19-27 to seat 1, 28-36 to
+// seat 3 (seats counted from 0 here).
+constexpr std::array<std::size_t, 4> BlockSeat{3, 1, 0, 2};
+constexpr std::array<std::size_t, 4> BlockOfSeat{2, 1, 3, 0};
+
+} // namespace
+
+void ClassicSim::shuffle(std::array<std::uint8_t, 36> &deck)
+{
+    // Each 32-bit output maps to a draw of 1..36 as uniform(1, 36) maps it (or is
+    // refused by its rejection step); a draw is written at the next position
+    // whatever it is and kept by moving on only when its index is new, so the
+    // unpredictable "already placed" costs no branch.
+    constexpr std::uint32_t Range = 36;
+    constexpr std::uint32_t Threshold = (0u - Range) % Range;
+    std::uint64_t placed = 0;
+    unsigned p = 0;
+    m_random.feed32([&](std::uint32_t bits) {
+        const std::uint64_t m = std::uint64_t{bits} * Range;
+        if (static_cast<std::uint32_t>(m) < Threshold) [[unlikely]] {
+            return false;
+        }
+        const auto v = static_cast<unsigned>(m >> 32) + 1;
+        deck[p] = static_cast<std::uint8_t>(v);
+        p += static_cast<unsigned>(~placed >> v) & 1u;
+        placed |= std::uint64_t{1} << v;
+        return p == 36;
+    });
+}
+
+std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2> &matchScore)
+{
+    std::array<std::uint8_t, 36> deck;
+    shuffle(deck);
+    const Card trumpCard =
+        Card::fromIndex(deck[9 * BlockOfSeat[static_cast<std::size_t>(firstLeader - 1)] + 8]);
+    const Suit trump = trumpCard.suit();
+    if (m_observer != nullptr) {
+        m_observer->dealt(deck, firstLeader, trumpCard);
+    }
+
+    const auto &keys = Keys.keyOf[static_cast<std::size_t>(trump)];
+    std::array<std::uint64_t, 4> hands{};
+    for (std::size_t b = 0; b < 4; ++b) {
+        std::uint64_t hand = 0;
+        for (std::size_t k = 0; k < 9; ++k) {
+            hand |= keyBit(keys[deck[9 * b + k]]);
+        }
+        hands[BlockSeat[b]] = hand;
+    }
+
+    View view;
+    view.trump = trump;
+    std::array<int, 2> points{};
+    std::array<int, 2> cards{};
+    unsigned leader = static_cast<unsigned>(firstLeader - 1);
+    // The trick position is a constant in each of the four copies of a play.
+    const auto play = [&]<int Position>(std::uint8_t *table) {
+        const unsigned seat = (leader + Position - 1) & 3u;
+        view.hand = hands[seat];
+        view.position = Position;
+        const int key = choose(view);
+        hands[seat] &= ~keyBit(key);
+        table[Position - 1] = static_cast<std::uint8_t>(key);
+        if (m_observer != nullptr) {
+            m_observer->cardPlayed(static_cast<int>(seat) + 1, cardOfKey(key, trump));
+        }
+    };
+    for (int trick = 0; trick < 9; ++trick) {
+        std::uint8_t *table = view.table.data(); // positions 1-3 are what followers read
+        std::array<std::uint8_t, 4> all;
+        play.operator()<1>(table);
+        play.operator()<2>(table);
+        play.operator()<3>(table);
+        play.operator()<4>(all.data());
+        all[0] = table[0];
+        all[1] = table[1];
+        all[2] = table[2];
+        const unsigned winner =
+            (leader + static_cast<unsigned>(winningPosition(all.data(), 4)) - 1) & 3u;
+        // Seats 1 and 3 (0 and 2 here) are partnership 1.
+        const std::size_t team = winner & 1u;
+        points[team] +=
+            keyPoints(all[0]) + keyPoints(all[1]) + keyPoints(all[2]) + keyPoints(all[3]);
+        cards[team] += 4;
+        view.played |= keyBit(all[0]) | keyBit(all[1]) | keyBit(all[2]) | keyBit(all[3]);
+        leader = winner;
+        if (m_observer != nullptr) {
+            m_observer->trickWon(static_cast<int>(winner) + 1);
+        }
+    }
+
+    std::array<int, 2> score{};
+    for (std::size_t t = 0; t < 2; ++t) {
+        score[t] = points[t] + (cards[t] >= 19 ? cards[t] - 18 : 0);
+    }
+    if (m_observer != nullptr) {
+        m_observer->dealScored(points, cards, score,
+                               {matchScore[0] + score[0], matchScore[1] + score[1]});
+    }
+    return score;
+}
+
+ClassicSim::MatchResult ClassicSim::playMatch(int matchNumber)
+{
+    MatchResult result;
+    while (result.score[0] < TargetScore && result.score[1] < TargetScore) {
+        ++result.deals;
+        const std::array<int, 2> deal =
+            playDeal(firstLeaderFor(matchNumber, result.deals), result.score);
+        result.score[0] += deal[0];
+        result.score[1] += deal[1];
+    }
+    return result;
 }
 
 } // namespace moravel::ai::classic

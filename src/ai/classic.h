@@ -61,10 +61,6 @@ std::uint64_t legalKeys(const View &view);
 // the decision names none or a card the rules refuse (a state no deal produces).
 int chooseKey(const View &view);
 
-// The trick position 1..4 that wins four (or fewer) cards led by table[0]; the
-// earlier card among equal keys.
-int winningPosition(const std::uint8_t *table, int count);
-
 // The queries the followers share, on the seat's keys:
 // the first trump held of six, seven, eight, nine, queen, king, ace, ten (never the jack);
 int cheapestTrump(std::uint64_t hand);
@@ -74,7 +70,39 @@ int chooseTrump(std::uint64_t hand, std::uint64_t played, int b);
 // the discard: the smallest rank value held, the right-most of equals.
 int discardKey(std::uint64_t hand);
 
+// The trick position 1..4 that wins four (or fewer) cards led by table[0]. A
+// trump's key lies above every key of the other groups, so the winner is the
+// largest key among the trumps and the lead suit; the others never win. Written
+// as selects: which card wins is what the data cannot predict.
+inline int winningPosition(const std::uint8_t *table, int count)
+{
+    const unsigned lead = table[0] >> 4;
+    int position = 0;
+    int bestKey = -1;
+    for (int p = 0; p < count; ++p) {
+        const int key = table[p];
+        const unsigned group = static_cast<unsigned>(key) >> 4;
+        const int counted = (group == lead || group == TrumpGroup) ? key : -1;
+        position = counted > bestKey ? p + 1 : position;
+        bestKey = counted > bestKey ? counted : bestKey;
+    }
+    return position;
+}
+
 // Trump points of a key: jack 11, ten 10, ace 4, king 3, queen 2.
-int keyPoints(int key);
+inline constexpr std::array<std::uint8_t, 64> KeyPoints = [] {
+    std::array<std::uint8_t, 64> points{};
+    constexpr int T = 16 * TrumpGroup;
+    points[T + 9] = 11; // jack
+    points[T + 5] = 10; // ten
+    points[T + 8] = 4;  // ace
+    points[T + 7] = 3;  // king
+    points[T + 6] = 2;  // queen
+    return points;
+}();
+inline int keyPoints(int key)
+{
+    return KeyPoints[static_cast<std::size_t>(key)];
+}
 
 } // namespace moravel::ai::classic
