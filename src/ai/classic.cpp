@@ -280,9 +280,7 @@ constexpr int trumpKey(int value)
     return 16 * TrumpGroup + value;
 }
 
-} // namespace
-
-int cheapestTrump(std::uint64_t hand)
+[[gnu::always_inline]] inline int cheapest(std::uint64_t hand)
 {
     const std::uint16_t held = values(hand, TrumpGroup);
     constexpr std::uint16_t Low = 0x1e; // six .. nine: values 1..4
@@ -295,7 +293,7 @@ int cheapestTrump(std::uint64_t hand)
     return NoKey;
 }
 
-int chooseTrump(std::uint64_t hand, std::uint64_t played, int b)
+[[gnu::always_inline]] inline int trumpToBeat(std::uint64_t hand, std::uint64_t played, int b)
 {
     const std::uint16_t held = values(hand, TrumpGroup);
     const std::uint16_t known = held | values(played, TrumpGroup);
@@ -324,6 +322,18 @@ int chooseTrump(std::uint64_t hand, std::uint64_t played, int b)
     }
     const auto candidates = static_cast<std::uint16_t>(held & ~((2u << above) - 1u));
     return candidates == 0 ? NoKey : trumpKey(std::countr_zero(candidates));
+}
+
+} // namespace
+
+int cheapestTrump(std::uint64_t hand)
+{
+    return cheapest(hand);
+}
+
+int chooseTrump(std::uint64_t hand, std::uint64_t played, int b)
+{
+    return trumpToBeat(hand, played, b);
 }
 
 int discardKey(std::uint64_t hand)
@@ -356,8 +366,8 @@ struct Follow {
     bool isTrump(int position) const { return groupOf(table[position - 1]) == TrumpGroup; }
     int value(int position) const { return static_cast<int>(valueOf(table[position - 1])); }
     int discard() const { return lowestValueKey(hand); }
-    int cheapestTrump() const { return classic::cheapestTrump(hand); }
-    int chooseTrump(int b) const { return classic::chooseTrump(hand, played, b); }
+    int cheapestTrump() const { return cheapest(hand); }
+    int chooseTrump(int b) const { return trumpToBeat(hand, played, b); }
 
     // The value that wins between the lead and the card at `p`.
     int best(int p) const
@@ -475,23 +485,21 @@ namespace {
     const bool followsSuit = !f.leadIsTrump() && f.holds(f.L);
     const bool hasTrump = f.holds(TrumpGroup);
 
-    if (winningPosition(f.table, 3) == 2) {
+    const int winning = winningPosition(f.table, 3);
+    if (winning == 2) {
         if (followsSuit) {
             return f.lowestOfLead();
         }
         return hasTrump ? f.chooseTrump(0) : f.discard();
     }
 
-    // Would the highest card of the suit it must play take the trick?
+    // Would the highest card of the suit it must play take the trick? It counts
+    // (lead suit or trump), so it does when its key is above the winning one.
     bool canWin = false;
-    const bool tries = f.holds(f.L) || hasTrump;
-    if (tries) {
+    if (f.holds(f.L) || hasTrump) {
         const unsigned with = f.holds(f.L) ? f.L : TrumpGroup;
-        const std::array<std::uint8_t, 4> trial{
-            f.table[0], f.table[1], f.table[2],
-            static_cast<std::uint8_t>(16 * with + static_cast<unsigned>(f.top(with)))};
-        const int winner = winningPosition(trial.data(), 4);
-        canWin = winner != 1 && winner != 3;
+        const int trial = static_cast<int>(16 * with) + f.top(with);
+        canWin = trial > f.table[winning - 1];
     }
 
     if (!canWin) {
@@ -590,23 +598,24 @@ constexpr std::array<std::size_t, 4> BlockOfSeat{2, 1, 3, 0};
 
 void ClassicSim::shuffle(std::array<std::uint8_t, 36> &deck)
 {
-    // Each 32-bit output maps to a draw of 1..36 as uniform(1, 36) maps it (or is
-    // refused by its rejection step); a draw is written at the next position
-    // whatever it is and kept by moving on only when its index is new, so the
-    // unpredictable "already placed" costs no branch.
-    constexpr std::uint32_t Range = 36;
-    constexpr std::uint32_t Threshold = (0u - Range) % Range;
-    std::uint64_t placed = 0;
+    // uniform(1, 36)'s multiply-and-reject on each 32-bit output: the draw is the
+    // high word of bits x 36, refused when the low word is under 2^32 mod 36 = 4.
+    // With bits x 36 = (bits x 9) x 4 that is: refused when the low 30 bits of
+    // bits x 9 are zero, else the draw is (bits x 9) >> 30 (0-based here). Every
+    // draw is written at the next position and kept by moving on only when its
+    // index is still free, so the unpredictable "already placed" costs no branch.
+    std::array<std::uint8_t, 36> free;
+    free.fill(1);
     unsigned p = 0;
     m_random.feed32([&](std::uint32_t bits) {
-        const std::uint64_t m = std::uint64_t{bits} * Range;
-        if (static_cast<std::uint32_t>(m) < Threshold) [[unlikely]] {
+        const std::uint64_t nine = std::uint64_t{bits} * 9;
+        if ((nine & 0x3fff'ffffu) == 0) [[unlikely]] {
             return false;
         }
-        const auto v = static_cast<unsigned>(m >> 32) + 1;
+        const auto v = static_cast<std::size_t>(nine >> 30);
         deck[p] = static_cast<std::uint8_t>(v);
-        p += static_cast<unsigned>(~placed >> v) & 1u;
-        placed |= std::uint64_t{1} << v;
+        p += free[v];
+        free[v] = 0;
         return p == 36;
     });
 }
@@ -616,13 +625,18 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
     std::array<std::uint8_t, 36> deck;
     shuffle(deck);
     const Card trumpCard =
-        Card::fromIndex(deck[9 * BlockOfSeat[static_cast<std::size_t>(firstLeader - 1)] + 8]);
+        Card::fromIndex(deck[9 * BlockOfSeat[static_cast<std::size_t>(firstLeader - 1)] + 8] + 1);
     const Suit trump = trumpCard.suit();
     if (m_observer != nullptr) {
-        m_observer->dealt(deck, firstLeader, trumpCard);
+        std::array<std::uint8_t, 36> indices;
+        for (std::size_t i = 0; i < 36; ++i) {
+            indices[i] = static_cast<std::uint8_t>(deck[i] + 1);
+        }
+        m_observer->dealt(indices, firstLeader, trumpCard);
     }
 
-    const auto &keys = Keys.keyOf[static_cast<std::size_t>(trump)];
+    // The shuffle's indices count from 0, the deck's from 1.
+    const std::uint8_t *keys = Keys.keyOf[static_cast<std::size_t>(trump)].data() + 1;
     std::array<std::uint64_t, 4> hands{};
     for (std::size_t b = 0; b < 4; ++b) {
         std::uint64_t hand = 0;

@@ -49,7 +49,8 @@ public:
     MatchResult playMatch(int matchNumber);
 
 private:
-    // Draw-and-reject into deck indices by position, the draws of shuffledDeck.
+    // Draw-and-reject into deck indices by position (counted from 0), the draws
+    // of shuffledDeck.
     void shuffle(std::array<std::uint8_t, 36> &deck);
     // Plays one deal and returns the deal scores of the two partnerships.
     std::array<int, 2> playDeal(int firstLeader, const std::array<int, 2> &matchScore);
