@@ -39,10 +39,7 @@ constinit const KeyTables Keys = buildKeys();
 
 namespace {
 
-// Rank values 1..9 of one group sit at bits 1..9 of its 16.
-constexpr std::uint64_t GroupValues = 0x3fe;
 constexpr std::uint64_t PlainKeys = 0x0000'03fe'03fe'03feu;
-constexpr std::uint64_t TrumpKeys = GroupValues << (16 * TrumpGroup);
 
 constexpr unsigned groupOf(int key)
 {
@@ -485,8 +482,9 @@ namespace {
     const bool followsSuit = !f.leadIsTrump() && f.holds(f.L);
     const bool hasTrump = f.holds(TrumpGroup);
 
-    const int winning = winningPosition(f.table, 3);
-    if (winning == 2) {
+    const int winning =
+        winningKey(keyBit(f.table[0]) | keyBit(f.table[1]) | keyBit(f.table[2]), f.L);
+    if (winning == f.table[1]) { // the partner's card
         if (followsSuit) {
             return f.lowestOfLead();
         }
@@ -498,8 +496,7 @@ namespace {
     bool canWin = false;
     if (f.holds(f.L) || hasTrump) {
         const unsigned with = f.holds(f.L) ? f.L : TrumpGroup;
-        const int trial = static_cast<int>(16 * with) + f.top(with);
-        canWin = trial > f.table[winning - 1];
+        canWin = static_cast<int>(16 * with) + f.top(with) > winning;
     }
 
     if (!canWin) {
@@ -646,44 +643,47 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
         hands[BlockSeat[b]] = hand;
     }
 
+    SimObserver *const observer = m_observer;
     View view;
     view.trump = trump;
     std::array<int, 2> points{};
     std::array<int, 2> cards{};
     unsigned leader = static_cast<unsigned>(firstLeader - 1);
+    std::uint64_t trick = 0;                  // the keys on the table
+    std::array<std::uint8_t, 64> seatOfKey{}; // read only for keys on the table
     // The trick position is a constant in each of the four copies of a play.
-    const auto play = [&]<int Position>(std::uint8_t *table) {
+    const auto play = [&]<int Position>() {
         const unsigned seat = (leader + Position - 1) & 3u;
         view.hand = hands[seat];
         view.position = Position;
         const int key = choose(view);
-        hands[seat] &= ~keyBit(key);
-        table[Position - 1] = static_cast<std::uint8_t>(key);
-        if (m_observer != nullptr) {
-            m_observer->cardPlayed(static_cast<int>(seat) + 1, cardOfKey(key, trump));
+        const std::uint64_t bit = keyBit(key);
+        hands[seat] &= ~bit;
+        trick |= bit;
+        seatOfKey[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(seat);
+        if constexpr (Position < 4) {
+            view.table[Position - 1] = static_cast<std::uint8_t>(key);
+        }
+        if (observer != nullptr) {
+            observer->cardPlayed(static_cast<int>(seat) + 1, cardOfKey(key, trump));
         }
     };
-    for (int trick = 0; trick < 9; ++trick) {
-        std::uint8_t *table = view.table.data(); // positions 1-3 are what followers read
-        std::array<std::uint8_t, 4> all;
-        play.operator()<1>(table);
-        play.operator()<2>(table);
-        play.operator()<3>(table);
-        play.operator()<4>(all.data());
-        all[0] = table[0];
-        all[1] = table[1];
-        all[2] = table[2];
-        const unsigned winner =
-            (leader + static_cast<unsigned>(winningPosition(all.data(), 4)) - 1) & 3u;
+    for (int t = 0; t < 9; ++t) {
+        trick = 0;
+        play.operator()<1>();
+        play.operator()<2>();
+        play.operator()<3>();
+        play.operator()<4>();
+        const unsigned winner = seatOfKey[static_cast<std::size_t>(
+            winningKey(trick, static_cast<unsigned>(view.table[0]) >> 4))];
         // Seats 1 and 3 (0 and 2 here) are partnership 1.
         const std::size_t team = winner & 1u;
-        points[team] +=
-            keyPoints(all[0]) + keyPoints(all[1]) + keyPoints(all[2]) + keyPoints(all[3]);
+        points[team] += trumpPoints(trick);
         cards[team] += 4;
-        view.played |= keyBit(all[0]) | keyBit(all[1]) | keyBit(all[2]) | keyBit(all[3]);
+        view.played |= trick;
         leader = winner;
-        if (m_observer != nullptr) {
-            m_observer->trickWon(static_cast<int>(winner) + 1);
+        if (observer != nullptr) {
+            observer->trickWon(static_cast<int>(winner) + 1);
         }
     }
 
@@ -691,9 +691,9 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
     for (std::size_t t = 0; t < 2; ++t) {
         score[t] = points[t] + (cards[t] >= 19 ? cards[t] - 18 : 0);
     }
-    if (m_observer != nullptr) {
-        m_observer->dealScored(points, cards, score,
-                               {matchScore[0] + score[0], matchScore[1] + score[1]});
+    if (observer != nullptr) {
+        observer->dealScored(points, cards, score,
+                             {matchScore[0] + score[0], matchScore[1] + score[1]});
     }
     return score;
 }

@@ -5,6 +5,7 @@
 #include "core/card.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 // The classic computer players on bit masks. Within a deal every card has a key,
@@ -70,39 +71,49 @@ int chooseTrump(std::uint64_t hand, std::uint64_t played, int b);
 // the discard: the smallest rank value held, the right-most of equals.
 int discardKey(std::uint64_t hand);
 
-// The trick position 1..4 that wins four (or fewer) cards led by table[0]. A
-// trump's key lies above every key of the other groups, so the winner is the
-// largest key among the trumps and the lead suit; the others never win. Written
-// as selects: which card wins is what the data cannot predict.
+// Rank values 1..9 of one group sit at bits 1..9 of its 16.
+inline constexpr std::uint64_t GroupValues = 0x3fe;
+inline constexpr std::uint64_t TrumpKeys = GroupValues << (16 * TrumpGroup);
+
+// The winning key of a trick's cards (a mask of keys) led from group `lead`: a
+// trump's key lies above every key of the other groups, so it is the largest key
+// among the trumps and the lead suit; the others never win.
+inline int winningKey(std::uint64_t trick, unsigned lead)
+{
+    return static_cast<int>(std::bit_width(trick & ((GroupValues << (16 * lead)) | TrumpKeys))) - 1;
+}
+// The trick position 1..4 that wins `count` cards led by table[0].
 inline int winningPosition(const std::uint8_t *table, int count)
 {
-    const unsigned lead = table[0] >> 4;
-    int position = 0;
-    int bestKey = -1;
+    std::uint64_t trick = 0;
     for (int p = 0; p < count; ++p) {
-        const int key = table[p];
-        const unsigned group = static_cast<unsigned>(key) >> 4;
-        const int counted = (group == lead || group == TrumpGroup) ? key : -1;
-        position = counted > bestKey ? p + 1 : position;
-        bestKey = counted > bestKey ? counted : bestKey;
+        trick |= keyBit(table[p]);
     }
-    return position;
+    const int winner = winningKey(trick, table[0] >> 4u);
+    for (int p = 0; p < count; ++p) {
+        if (table[p] == winner) {
+            return p + 1;
+        }
+    }
+    return 0;
 }
 
-// Trump points of a key: jack 11, ten 10, ace 4, king 3, queen 2.
-inline constexpr std::array<std::uint8_t, 64> KeyPoints = [] {
-    std::array<std::uint8_t, 64> points{};
-    constexpr int T = 16 * TrumpGroup;
-    points[T + 9] = 11; // jack
-    points[T + 5] = 10; // ten
-    points[T + 8] = 4;  // ace
-    points[T + 7] = 3;  // king
-    points[T + 6] = 2;  // queen
+// Trump points of a set of keys (jack 11, ten 10, ace 4, king 3, queen 2), by the
+// trump values it holds: a trick's points are one look-up.
+inline constexpr auto TrumpPoints = [] {
+    std::array<std::uint8_t, 1024> points{};
+    constexpr std::array<std::uint8_t, 10> ofValue{0, 0, 0, 0, 0, 10, 2, 3, 4, 11};
+    for (std::size_t v = 0; v < points.size(); ++v) {
+        for (std::size_t b = 1; b <= 9; ++b) {
+            points[v] =
+                static_cast<std::uint8_t>(points[v] + (((v >> b) & 1u) != 0 ? ofValue[b] : 0));
+        }
+    }
     return points;
 }();
-inline int keyPoints(int key)
+inline int trumpPoints(std::uint64_t keys)
 {
-    return KeyPoints[static_cast<std::size_t>(key)];
+    return TrumpPoints[(keys >> (16 * TrumpGroup)) & GroupValues];
 }
 
 } // namespace moravel::ai::classic

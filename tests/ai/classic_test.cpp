@@ -56,9 +56,10 @@ TEST(ClassicKeys, TrumpHonoursTakeTheirRankValues)
     EXPECT_EQ(at(std::bit_width(hearts) - 1, Suit::Hearts), "Вч");
     EXPECT_EQ(keyOf(test::card("Тч"), Suit::Hearts) & 15, 8);
     EXPECT_EQ(keyOf(test::card("Тб"), Suit::Hearts) & 15, 9); // a plain ace keeps 9
-    EXPECT_EQ(keyPoints(keyOf(test::card("Вч"), Suit::Hearts)), 11);
-    EXPECT_EQ(keyPoints(keyOf(test::card("1ч"), Suit::Hearts)), 10);
-    EXPECT_EQ(keyPoints(keyOf(test::card("Вб"), Suit::Hearts)), 0);
+    EXPECT_EQ(trumpPoints(keysOf("Вч", Suit::Hearts)), 11);
+    EXPECT_EQ(trumpPoints(keysOf("1ч", Suit::Hearts)), 10);
+    EXPECT_EQ(trumpPoints(keysOf("Вб Тб", Suit::Hearts)), 0);
+    EXPECT_EQ(trumpPoints(keysOf("Вч 1ч Тч Кч Дч 9ч 6ч", Suit::Hearts)), 30);
 }
 
 TEST(ClassicQueries, DiscardTakesTheRightMostOfEquals)
