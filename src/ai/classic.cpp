@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <span>
+#include <type_traits>
 
 namespace moravel::ai::classic {
 
@@ -542,6 +543,11 @@ namespace {
 
 [[gnu::always_inline]] inline int choose(const View &view)
 {
+    if (view.position == 1) {
+        // The lead names a card of the hand, which any lead may play; only an
+        // empty hand has none.
+        return lead(view);
+    }
     const int key = decided(view);
     const std::uint64_t allowed = legal(view);
     if (key != NoKey && ((allowed >> key) & 1u) != 0) {
@@ -603,7 +609,7 @@ void ClassicSim::shuffle(std::array<std::uint8_t, 36> &deck)
     // index is still free, so the unpredictable "already placed" costs no branch.
     std::array<std::uint8_t, 36> free;
     free.fill(1);
-    unsigned p = 0;
+    std::size_t p = 0;
     m_random.feed32([&](std::uint32_t bits) {
         const std::uint64_t nine = std::uint64_t{bits} * 9;
         if ((nine & 0x3fff'ffffu) == 0) [[unlikely]] {
@@ -617,6 +623,7 @@ void ClassicSim::shuffle(std::array<std::uint8_t, 36> &deck)
     });
 }
 
+template <bool Observed>
 std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2> &matchScore)
 {
     std::array<std::uint8_t, 36> deck;
@@ -624,7 +631,7 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
     const Card trumpCard =
         Card::fromIndex(deck[9 * BlockOfSeat[static_cast<std::size_t>(firstLeader - 1)] + 8] + 1);
     const Suit trump = trumpCard.suit();
-    if (m_observer != nullptr) {
+    if constexpr (Observed) {
         std::array<std::uint8_t, 36> indices;
         for (std::size_t i = 0; i < 36; ++i) {
             indices[i] = static_cast<std::uint8_t>(deck[i] + 1);
@@ -652,7 +659,7 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
     std::uint64_t trick = 0;                  // the keys on the table
     std::array<std::uint8_t, 64> seatOfKey{}; // read only for keys on the table
     // The trick position is a constant in each of the four copies of a play.
-    const auto play = [&]<int Position>() {
+    const auto play = [&]<int Position>(std::integral_constant<int, Position>) {
         const unsigned seat = (leader + Position - 1) & 3u;
         view.hand = hands[seat];
         view.position = Position;
@@ -664,16 +671,16 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
         if constexpr (Position < 4) {
             view.table[Position - 1] = static_cast<std::uint8_t>(key);
         }
-        if (observer != nullptr) {
+        if constexpr (Observed) {
             observer->cardPlayed(static_cast<int>(seat) + 1, cardOfKey(key, trump));
         }
     };
     for (int t = 0; t < 9; ++t) {
         trick = 0;
-        play.operator()<1>();
-        play.operator()<2>();
-        play.operator()<3>();
-        play.operator()<4>();
+        play(std::integral_constant<int, 1>{});
+        play(std::integral_constant<int, 2>{});
+        play(std::integral_constant<int, 3>{});
+        play(std::integral_constant<int, 4>{});
         const unsigned winner = seatOfKey[static_cast<std::size_t>(
             winningKey(trick, static_cast<unsigned>(view.table[0]) >> 4))];
         // Seats 1 and 3 (0 and 2 here) are partnership 1.
@@ -682,7 +689,7 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
         cards[team] += 4;
         view.played |= trick;
         leader = winner;
-        if (observer != nullptr) {
+        if constexpr (Observed) {
             observer->trickWon(static_cast<int>(winner) + 1);
         }
     }
@@ -691,7 +698,7 @@ std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2
     for (std::size_t t = 0; t < 2; ++t) {
         score[t] = points[t] + (cards[t] >= 19 ? cards[t] - 18 : 0);
     }
-    if (observer != nullptr) {
+    if constexpr (Observed) {
         observer->dealScored(points, cards, score,
                              {matchScore[0] + score[0], matchScore[1] + score[1]});
     }
@@ -703,8 +710,10 @@ ClassicSim::MatchResult ClassicSim::playMatch(int matchNumber)
     MatchResult result;
     while (result.score[0] < TargetScore && result.score[1] < TargetScore) {
         ++result.deals;
-        const std::array<int, 2> deal =
-            playDeal(firstLeaderFor(matchNumber, result.deals), result.score);
+        const int leader = firstLeaderFor(matchNumber, result.deals);
+        const std::array<int, 2> deal = m_observer != nullptr
+                                            ? playDeal<true>(leader, result.score)
+                                            : playDeal<false>(leader, result.score);
         result.score[0] += deal[0];
         result.score[1] += deal[1];
     }

@@ -52,7 +52,9 @@ private:
     // Draw-and-reject into deck indices by position (counted from 0), the draws
     // of shuffledDeck.
     void shuffle(std::array<std::uint8_t, 36> &deck);
-    // Plays one deal and returns the deal scores of the two partnerships.
+    // Plays one deal and returns the deal scores of the two partnerships; the
+    // unobserved copy carries no test for the observer.
+    template <bool Observed>
     std::array<int, 2> playDeal(int firstLeader, const std::array<int, 2> &matchScore);
 
     SeededRandom m_random;
