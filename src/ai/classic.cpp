@@ -533,9 +533,10 @@ namespace {
     if (view.position == 1) {
         return hand;
     }
-    const std::uint64_t lead = hand & (GroupValues << (16 * groupOf(view.table[0])));
-    if (lead != 0) {
-        return lead;
+    // Asked as the followers ask it, so that the two share the work.
+    const unsigned lead = groupOf(view.table[0]);
+    if (values(hand, lead) != 0) {
+        return hand & (GroupValues << (16 * lead));
     }
     const std::uint64_t trumps = hand & TrumpKeys;
     return trumps != 0 ? trumps : hand;
