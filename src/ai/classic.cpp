@@ -263,6 +263,8 @@ int highestValueKey(std::uint64_t keys)
     return highestKey(keys & (std::uint64_t{0x0001'0001'0001'0001} << value));
 }
 
+// Of the wanted keys, the card of the smallest rank value, the later group among
+// equals: the discard.
 int lowestValueKey(std::uint64_t keys)
 {
     const auto fold = static_cast<std::uint16_t>(keys | (keys >> 16) | (keys >> 32) | (keys >> 48));
@@ -278,6 +280,7 @@ constexpr int trumpKey(int value)
     return 16 * TrumpGroup + value;
 }
 
+// cheapestTrump and chooseTrump (classic.h), inlined where the players ask them.
 [[gnu::always_inline]] inline int cheapest(std::uint64_t hand)
 {
     const std::uint16_t held = values(hand, TrumpGroup);
