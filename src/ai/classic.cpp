@@ -344,26 +344,35 @@ int discardKey(std::uint64_t hand)
 
 namespace {
 
-// What a following seat sees: L the lead group, the trump is group 3.
+// What a following seat sees: L the lead group, the trump is group 3. The
+// seat's cards of the lead suit and of the trump are kept as masks of keys, so
+// their highest and lowest are keys at once.
 struct Follow {
     std::uint64_t hand;
     std::uint64_t played;
     const std::uint8_t *table;
     unsigned L;
+    std::uint64_t leadKeys;
+    std::uint64_t trumps;
 
     explicit Follow(const View &v)
-        : hand(v.hand), played(v.played), table(v.table.data()), L(groupOf(v.table[0]))
+        : hand(v.hand), played(v.played), table(v.table.data()), L(groupOf(v.table[0])),
+          leadKeys(v.hand & (GroupValues << (16 * L))), trumps(v.hand & TrumpKeys)
     {}
 
     bool leadIsTrump() const { return L == TrumpGroup; }
-    bool holds(unsigned g) const { return values(hand, g) != 0; }
-    int top(unsigned g) const { return topValue(values(hand, g)); }
-    // In a plain suit natural order is rank value order.
-    int lowestOfLead() const
+    bool holdsLead() const { return leadKeys != 0; }
+    bool holdsTrump() const { return trumps != 0; }
+    // The top rank value of a group's keys, 0 for none.
+    static int top(std::uint64_t keys)
     {
-        return static_cast<int>(16 * L) + std::countr_zero(values(hand, L));
+        return keys == 0 ? 0 : static_cast<int>(valueOf(highestKey(keys)));
     }
-    int highestOfLead() const { return static_cast<int>(16 * L) + topValue(values(hand, L)); }
+    int topOfLead() const { return top(leadKeys); }
+    int topTrump() const { return top(trumps); }
+    // In a plain suit natural order is rank value order.
+    int lowestOfLead() const { return lowestKey(leadKeys); }
+    int highestOfLead() const { return highestKey(leadKeys); }
     bool isTrump(int position) const { return groupOf(table[position - 1]) == TrumpGroup; }
     int value(int position) const { return static_cast<int>(valueOf(table[position - 1])); }
     int discard() const { return lowestValueKey(hand); }
@@ -391,8 +400,8 @@ struct Follow {
     // The lowest card of the lead suit above value b; NoKey if none.
     int lowestOfLeadAbove(int b) const
     {
-        const auto above = static_cast<std::uint16_t>(values(hand, L) & ~((2u << b) - 1u));
-        return above == 0 ? NoKey : static_cast<int>(16 * L) + std::countr_zero(above);
+        const std::uint64_t above = leadKeys & ~(keyBit(static_cast<int>(16 * L) + b + 1) - 1);
+        return above == 0 ? NoKey : lowestKey(above);
     }
 };
 
@@ -444,13 +453,13 @@ namespace {
 {
     const Follow f(view);
     const int v1 = f.value(1);
-    if (!f.leadIsTrump() && f.holds(f.L)) {
-        return f.top(f.L) < v1 ? f.lowestOfLead() : f.highestOfLead();
+    if (!f.leadIsTrump() && f.holdsLead()) {
+        return f.topOfLead() < v1 ? f.lowestOfLead() : f.highestOfLead();
     }
-    if (f.leadIsTrump() && f.holds(TrumpGroup)) {
-        return f.top(TrumpGroup) < v1 ? f.cheapestTrump() : f.chooseTrump(v1);
+    if (f.leadIsTrump() && f.holdsTrump()) {
+        return f.topTrump() < v1 ? f.cheapestTrump() : f.chooseTrump(v1);
     }
-    if (f.holds(TrumpGroup)) {
+    if (f.holdsTrump()) {
         return f.chooseTrump(0);
     }
     return f.discard();
@@ -461,21 +470,21 @@ namespace {
     const Follow f(view);
     const int best = f.best(2);
     const bool secondTrumps = f.isTrump(2);
-    if (!f.leadIsTrump() && f.holds(f.L)) {
+    if (!f.leadIsTrump() && f.holdsLead()) {
         // The highest card of the suit when it beats the best so far.
-        if (!secondTrumps && f.top(f.L) > best) {
+        if (!secondTrumps && f.topOfLead() > best) {
             return f.highestOfLead();
         }
         return f.lowestOfLead();
     }
-    if (!f.leadIsTrump() && f.holds(TrumpGroup)) {
-        if (!secondTrumps || f.top(TrumpGroup) > best) {
+    if (!f.leadIsTrump() && f.holdsTrump()) {
+        if (!secondTrumps || f.topTrump() > best) {
             return f.chooseTrump(secondTrumps ? best : 0);
         }
         return f.cheapestTrump();
     }
-    if (f.leadIsTrump() && f.holds(TrumpGroup)) {
-        return f.top(TrumpGroup) > best ? f.chooseTrump(best) : f.cheapestTrump();
+    if (f.leadIsTrump() && f.holdsTrump()) {
+        return f.topTrump() > best ? f.chooseTrump(best) : f.cheapestTrump();
     }
     return f.discard();
 }
@@ -483,8 +492,8 @@ namespace {
 [[gnu::always_inline]] inline int fourth(const View &view)
 {
     const Follow f(view);
-    const bool followsSuit = !f.leadIsTrump() && f.holds(f.L);
-    const bool hasTrump = f.holds(TrumpGroup);
+    const bool followsSuit = !f.leadIsTrump() && f.holdsLead();
+    const bool hasTrump = f.holdsTrump();
 
     const int winning =
         winningKey(keyBit(f.table[0]) | keyBit(f.table[1]) | keyBit(f.table[2]), f.L);
@@ -498,9 +507,8 @@ namespace {
     // Would the highest card of the suit it must play take the trick? It counts
     // (lead suit or trump), so it does when its key is above the winning one.
     bool canWin = false;
-    if (f.holds(f.L) || hasTrump) {
-        const unsigned with = f.holds(f.L) ? f.L : TrumpGroup;
-        canWin = static_cast<int>(16 * with) + f.top(with) > winning;
+    if (f.holdsLead() || hasTrump) {
+        canWin = highestKey(f.holdsLead() ? f.leadKeys : f.trumps) > winning;
     }
 
     if (!canWin) {
