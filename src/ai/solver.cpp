@@ -54,6 +54,7 @@ struct CompressTables {
     std::array<std::uint8_t, 32 * 32> low{};  // [alive & 31][x & 31]
     std::array<std::uint8_t, 16 * 16> high{}; // [alive >> 5][x >> 5]
     std::array<std::uint8_t, 32> lowCount{};  // cards in alive & 31
+    std::array<std::uint8_t, 512> count9{};   // cards in a whole suit
 };
 
 constexpr std::uint8_t compressSlow(std::uint32_t x, std::uint32_t alive)
@@ -77,6 +78,9 @@ constexpr CompressTables makeCompressTables()
         for (std::uint32_t x = 0; x < 32; ++x) {
             t.low[a * 32 + x] = compressSlow(x, a);
         }
+    }
+    for (std::uint32_t a = 0; a < 512; ++a) {
+        t.count9[a] = static_cast<std::uint8_t>(countCards(a));
     }
     for (std::uint32_t a = 0; a < 16; ++a) {
         for (std::uint32_t x = 0; x < 16; ++x) {
@@ -107,6 +111,7 @@ struct Solver::Trick {
     int leadField = 0;
     int winBit = 0; // the card winning so far and its position
     int winPos = 0;
+    int leadCount = 0;           // cards down of the suit led
     int points = 0;              // of the cards down
     std::uint32_t suitsDown = 0; // fields of the cards down
     // The key parts of each suit when the trick began (null: not worked out);
@@ -114,10 +119,16 @@ struct Solver::Trick {
     const std::array<std::uint64_t, 4> *keyParts = nullptr;
 };
 
+// One position, or a family of them: the plain suits are described by how many
+// cards each hand holds and who holds the top cards that decided tricks in the
+// search below it; the cards under those are interchangeable (whoever holds
+// them, none of them ever won a trick by its rank), so every position that
+// agrees on the described cards has the same bounds.
 struct Solver::Entry {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::uint32_t c = 0;
+    std::uint64_t lengths = 0; // by plain slot 16 bits of hand lengths; the leader, tricks left
+    std::uint64_t trumps = 0;  // the trump suit exactly: its key part
+    std::uint64_t owners = 0;  // by plain slot two 9-bit planes of owners, only the tops kept
+    std::uint16_t tops = 0;    // by plain slot 4 bits: how many top cards' owners are kept
     std::int8_t lower = 0;
     std::int8_t upper = 0;
     std::uint8_t move = 0; // best lead: 1 + suit's place in the key * 16 + its rank in the key
@@ -141,7 +152,8 @@ Card solverCard(int bit, Suit trump)
 }
 
 Solver::Solver(int ttBits)
-    : m_table(std::size_t{1} << ttBits), m_mask((std::uint64_t{1} << ttBits) - 1)
+    : m_table(std::size_t{1} << std::max(ttBits, 2)),
+      m_mask(((std::uint64_t{1} << std::max(ttBits, 2)) - 1) & ~std::uint64_t{3})
 {}
 
 Solver::~Solver() = default;
@@ -212,8 +224,10 @@ int Solver::value(const OpenPosition &position)
     const int base = baseDifference(position);
     const Trick trick = trickOnTable();
     const int future = zeroWindows(firstGuess(), [&](int alpha, int beta) {
-        return trick.pos == 0 ? searchTrick(trick.leader, trick.left, alpha, beta, nullptr)
-                              : searchPly(trick, alpha, beta, -1);
+        std::uint64_t relevant = 0;
+        return trick.pos == 0
+                   ? searchTrick(trick.leader, trick.left, alpha, beta, nullptr, relevant)
+                   : searchPly(trick, alpha, beta, -1, relevant);
     });
     return base + future;
 }
@@ -314,8 +328,10 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
     const Trick trick = trickOnTable();
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
-        const int v = zeroWindows(
-            Infinity, [&](int alpha, int beta) { return play(trick, bit, alpha, beta); });
+        const int v = zeroWindows(Infinity, [&](int alpha, int beta) {
+            std::uint64_t relevant = 0;
+            return play(trick, bit, alpha, beta, relevant);
+        });
         if (m_aborted) {
             break;
         }
@@ -365,6 +381,7 @@ void Solver::addToTrick(Trick &t, int bit) const
 {
     t.points += m_points[static_cast<std::size_t>(bit)];
     t.suitsDown |= 1u << fieldOf(bit);
+    t.leadCount += t.pos == 0 || fieldOf(bit) == t.leadField ? 1 : 0;
     if (t.pos == 0) {
         t.leadField = fieldOf(bit);
         t.winBit = bit;
@@ -378,7 +395,7 @@ void Solver::addToTrick(Trick &t, int bit) const
 
 // Plays `bit` for the seat next in `trick` and searches on; the value is for
 // partnership 1 and counts only the tricks not yet credited.
-int Solver::play(const Trick &trick, int bit, int alpha, int beta)
+int Solver::play(const Trick &trick, int bit, int alpha, int beta, std::uint64_t &relevant)
 {
     auto &hand = m_hand[static_cast<std::size_t>((trick.leader + trick.pos) & 3)];
     hand ^= std::uint64_t{1} << bit;
@@ -386,18 +403,25 @@ int Solver::play(const Trick &trick, int bit, int alpha, int beta)
     addToTrick(next, bit);
     int v = 0;
     if (next.pos < 4) {
-        v = searchPly(next, alpha, beta, -1);
+        v = searchPly(next, alpha, beta, -1, relevant);
     } else {
         const int winner = (next.leader + next.winPos) & 3;
         const int trickValue = maximises(winner) ? next.points + 2 : -(next.points + 2);
-        v = trickValue +
-            searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue, &next);
+        // A plain card that outranked another of its suit: the order of that
+        // suit's cards down to it decided the trick.
+        if (fieldOf(next.winBit) == next.leadField && next.leadField != m_trump &&
+            next.leadCount > 1) {
+            relevant |= std::uint64_t{1} << next.winBit;
+        }
+        v = trickValue + searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue,
+                                     &next, relevant);
     }
     hand ^= std::uint64_t{1} << bit;
     return v;
 }
 
-int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *previous)
+int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *previous,
+                        std::uint64_t &relevant)
 {
     if (left == 0) {
         return 0;
@@ -412,14 +436,20 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         int best = std::countr_zero(m_hand[static_cast<std::size_t>(leader)]);
         int bestSeat = leader;
         int points = m_points[static_cast<std::size_t>(best)];
+        const int leadField = fieldOf(best);
+        bool followed = false;
         for (int i = 1; i < 4; ++i) {
             const int seat = (leader + i) & 3;
             const int c = std::countr_zero(m_hand[static_cast<std::size_t>(seat)]);
             points += m_points[static_cast<std::size_t>(c)];
+            followed = followed || fieldOf(c) == leadField;
             if (fieldOf(c) == fieldOf(best) ? c > best : fieldOf(c) == m_trump) {
                 best = c;
                 bestSeat = seat;
             }
+        }
+        if (followed && fieldOf(best) == leadField && leadField != m_trump) {
+            relevant |= std::uint64_t{1} << best;
         }
         return maximises(bestSeat) ? points + 2 : -(points + 2);
     }
@@ -450,6 +480,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
             highest -= sure;
         }
     }
+    // These bounds rest on the trumps alone, which every key holds exactly.
     if (highest <= alpha) {
         return highest;
     }
@@ -457,12 +488,12 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         return lowest;
     }
 
-    // Key at the trick boundary, by suit: the first three hands' cards (the
-    // fourth hand follows from them and what is alive), those that count only
-    // by their order (every plain card, the trumps below the ten) re-numbered
-    // over the ones still in play, the trumps with points as they are. The plain
-    // suits are interchangeable, so they enter the key sorted.
-    std::array<std::uint64_t, 4> part{}; // by field: 27 bits of hands, then the suit's shape
+    // Key parts at the trick boundary, by suit. The trump suit exactly: the
+    // first three hands' cards (the fourth follows), the trumps below the ten
+    // re-numbered over those still in play, the honours as they are. A plain
+    // suit by what can matter: each hand's length, then who holds each card
+    // still in play, in order (two bit planes of the owner's seat index).
+    std::array<std::uint64_t, 4> part{};
     for (int f = 0; f < 4; ++f) {
         if (previous != nullptr && previous->keyParts != nullptr &&
             ((previous->suitsDown >> f) & 1) == 0) {
@@ -470,18 +501,31 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
             continue;
         }
         const auto alive = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
-        const std::uint32_t loose = looseRanks(f);
-        std::uint64_t hands = 0;
-        for (int s = 0; s < 3; ++s) {
-            const auto own = static_cast<std::uint32_t>(
-                (m_hand[static_cast<std::size_t>(s)] >> (16 * f)) & SuitBits);
-            hands |= std::uint64_t{compress(own & loose, alive & loose) | (own & ~loose)}
-                     << (9 * s);
+        std::array<std::uint32_t, 4> own{};
+        for (std::size_t s = 0; s < 4; ++s) {
+            own[s] = static_cast<std::uint32_t>((m_hand[s] >> (16 * f)) & SuitBits);
         }
-        const std::uint32_t shape =
-            static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose);
-        part[static_cast<std::size_t>(f)] = std::uint64_t{shape} << 27 | hands;
+        if (f == m_trump) {
+            const std::uint32_t loose = looseRanks(f);
+            std::uint64_t hands = 0;
+            for (std::size_t s = 0; s < 3; ++s) {
+                hands |= std::uint64_t{compress(own[s] & loose, alive & loose) | (own[s] & ~loose)}
+                         << (9 * s);
+            }
+            const std::uint32_t shape =
+                static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose);
+            part[static_cast<std::size_t>(f)] = std::uint64_t{shape} << 27 | hands;
+        } else {
+            std::uint64_t lengths = 0;
+            for (std::size_t s = 0; s < 4; ++s) {
+                lengths |= std::uint64_t{Compress.count9[own[s]]} << (4 * s);
+            }
+            const std::uint32_t odd = compress(own[1] | own[3], alive);
+            const std::uint32_t high = compress(own[2] | own[3], alive);
+            part[static_cast<std::size_t>(f)] = lengths << 18 | high << 9 | odd;
+        }
     }
+    // The plain suits are interchangeable, so they enter the key sorted.
     std::array<int, 3> plain{}; // the plain fields in key order
     for (int f = 0, k = 0; f < 4; ++f) {
         if (f != m_trump) {
@@ -500,36 +544,74 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     sortPair(0, 1);
     sortPair(1, 2);
     sortPair(0, 1);
-    const std::uint64_t trumpPart = partOf(m_trump);
-    const std::uint64_t keyA = partOf(plain[0]) | partOf(plain[1]) << 31;
-    const std::uint64_t keyB = partOf(plain[2]) | (trumpPart & 0x7FFFFFF) << 31;
-    const auto shape = static_cast<std::uint32_t>(trumpPart >> 27) |
-                       static_cast<std::uint32_t>(leader) << 9 |
-                       static_cast<std::uint32_t>(left) << 11;
-    std::uint64_t mix = keyA * 0x9E3779B97F4A7C15u ^ keyB * 0xC2B2AE3D27D4EB4Fu ^
-                        std::uint64_t{shape} * 0x165667B19E3779F9u;
-    mix ^= mix >> 29;
-    // Two slots per key: a position with more tricks to go (dearer to search
-    // again) is not thrown out by one with fewer.
-    Entry *const pair = &m_table[mix & m_mask & ~std::uint64_t{1}];
-    const auto holds = [&](const Entry &x) {
-        return x.age == m_age && x.a == keyA && x.b == keyB && x.c == shape;
+    std::uint64_t lengths = std::uint64_t(leader) << 48 | std::uint64_t(left) << 50;
+    std::uint64_t owners = 0;
+    std::array<std::uint32_t, 3> alive{}; // by plain slot
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        const int f = plain[slot];
+        lengths |= (partOf(f) >> 18) << (16 * slot);
+        owners |= (partOf(f) & 0x3FFFF) << (18 * slot);
+        alive[slot] = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
+    }
+    const std::uint64_t trumpKey = partOf(m_trump);
+    // The owner bits an entry keeps: those of the top `tops` cards in play.
+    const auto keptOwners = [&](std::uint16_t tops) {
+        std::uint64_t mask = 0;
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            const unsigned k = (tops >> (4 * slot)) & 15u;
+            const unsigned n = Compress.count9[alive[slot]];
+            const std::uint64_t plane = ((std::uint64_t{1} << k) - 1) << (n - k);
+            mask |= (plane | plane << 9) << (18 * slot);
+        }
+        return mask;
     };
-    const bool hit = holds(pair[0]) || holds(pair[1]);
-    const Entry &found = holds(pair[0]) ? pair[0] : pair[1];
-    // Copied now: the search below may store another position in this very slot.
-    int lower = hit ? found.lower : lowest;
-    int upper = hit ? found.upper : highest;
-    const int storedMove = hit ? found.move : 0;
+    // What a set of tops means for the caller: the lowest kept card of each suit.
+    const auto lowestKept = [&](std::uint16_t tops) {
+        std::uint64_t cards = 0;
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            const unsigned k = (tops >> (4 * slot)) & 15u;
+            if (k != 0) {
+                std::uint32_t in = alive[slot];
+                for (unsigned drop = Compress.count9[in] - k; drop != 0; --drop) {
+                    in &= in - 1;
+                }
+                cards |= std::uint64_t{in & (0u - in)} << (16 * plain[slot]);
+            }
+        }
+        return cards;
+    };
+
+    std::uint64_t mix = lengths * 0x9E3779B97F4A7C15u ^ trumpKey * 0xC2B2AE3D27D4EB4Fu;
+    mix ^= mix >> 29;
+    Entry *const bucket = &m_table[mix & m_mask];
+    // Every entry that describes this position bounds its value; together they
+    // bound it tighter than each alone.
+    int lower = lowest;
+    int upper = highest;
+    int storedMove = 0;
+    std::uint16_t usedTops = 0;
+    bool hit = false;
+    for (int i = 0; i < 4; ++i) {
+        const Entry &x = bucket[i];
+        if (x.age != m_age || x.lengths != lengths || x.trumps != trumpKey ||
+            ((x.owners ^ owners) & keptOwners(x.tops)) != 0) {
+            continue;
+        }
+        hit = true;
+        lower = std::max(lower, int{x.lower});
+        upper = std::min(upper, int{x.upper});
+        storedMove = storedMove != 0 ? storedMove : x.move;
+        for (unsigned shift = 0; shift < 12; shift += 4) {
+            const unsigned mine = (usedTops >> shift) & 15u;
+            const unsigned theirs = (x.tops >> shift) & 15u;
+            usedTops =
+                static_cast<std::uint16_t>(usedTops + ((std::max(mine, theirs) - mine) << shift));
+        }
+    }
     if (hit) {
-        if (lower >= beta) {
-            return lower;
-        }
-        if (upper <= alpha) {
-            return upper;
-        }
-        if (lower == upper) {
-            return lower;
+        if (lower >= beta || upper <= alpha || lower == upper) {
+            relevant |= lowestKept(usedTops);
+            return lower >= beta ? lower : upper <= alpha ? upper : lower;
         }
         alpha = std::max(alpha, lower);
         beta = std::min(beta, upper);
@@ -555,10 +637,12 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     trick.leader = leader;
     trick.left = left;
     trick.keyParts = &part;
-    const int v = searchPly(trick, alpha, beta, hint);
+    std::uint64_t below = lowestKept(usedTops); // the bounds merged in rest on those too
+    const int v = searchPly(trick, alpha, beta, hint, below);
     if (m_aborted) {
         return 0; // nothing learnt from a cut-off search is kept
     }
+    relevant |= below;
     const int bestLead = m_bestLead;
 
     if (v <= alpha) {
@@ -568,19 +652,46 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     } else {
         lower = upper = v;
     }
-    const auto depth = [&](const Entry &x) {
-        return x.age == m_age ? x.c >> 11 : 0u;
-    };
-    Entry &e = holds(pair[0])                     ? pair[0]
-               : holds(pair[1])                   ? pair[1]
-               : depth(pair[0]) <= depth(pair[1]) ? pair[0]
-                                                  : pair[1];
-    e.a = keyA;
-    e.b = keyB;
-    e.c = shape;
-    e.age = m_age;
-    e.lower = static_cast<std::int8_t>(lower);
-    e.upper = static_cast<std::int8_t>(upper);
+    // Each plain suit keeps its cards from the lowest one that decided a trick up.
+    std::uint16_t tops = 0;
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        const auto decided = static_cast<std::uint32_t>((below >> (16 * plain[slot])) & SuitBits);
+        if (decided != 0) {
+            const unsigned k = Compress.count9[alive[slot] >> std::countr_zero(decided)];
+            tops = static_cast<std::uint16_t>(tops | k << (4 * slot));
+        }
+    }
+    const std::uint64_t keptOwnersNow = owners & keptOwners(tops);
+    // The same description is updated; otherwise a free slot, else the one with
+    // the fewest tricks to go (the cheapest to search again) gives way.
+    Entry *e = nullptr;
+    for (int i = 0; i < 4 && e == nullptr; ++i) {
+        Entry &x = bucket[i];
+        if (x.age == m_age && x.lengths == lengths && x.trumps == trumpKey && x.tops == tops &&
+            x.owners == keptOwnersNow) {
+            e = &x;
+            lower = std::max(lower, int{x.lower});
+            upper = std::min(upper, int{x.upper});
+        }
+    }
+    if (e == nullptr) {
+        const auto depth = [&](const Entry &x) {
+            return x.age == m_age ? static_cast<int>((x.lengths >> 50) & 15) : -1;
+        };
+        e = &bucket[0];
+        for (int i = 1; i < 4; ++i) {
+            if (depth(bucket[i]) < depth(*e)) {
+                e = &bucket[i];
+            }
+        }
+    }
+    e->lengths = lengths;
+    e->trumps = trumpKey;
+    e->owners = keptOwnersNow;
+    e->tops = tops;
+    e->age = m_age;
+    e->lower = static_cast<std::int8_t>(lower);
+    e->upper = static_cast<std::int8_t>(upper);
     {
         const int field = fieldOf(bestLead);
         const int order = orderOf(bestLead);
@@ -590,12 +701,12 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
                 ? countCards((all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1))
                 : order;
         const int slot = field == m_trump ? 3 : field == plain[0] ? 0 : field == plain[1] ? 1 : 2;
-        e.move = static_cast<std::uint8_t>(1 + slot * 16 + index);
+        e->move = static_cast<std::uint8_t>(1 + slot * 16 + index);
     }
     return v;
 }
 
-int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
+int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::uint64_t &relevant)
 {
     const int pos = trick.pos;
     const int seat = (trick.leader + pos) & 3;
@@ -617,6 +728,12 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
     int scores[9];
     int count = 0;
     int prev = -1;
+    // Runs that stand for more than one card, by their lowest card and the
+    // span above it (plain suits only: the trumps are keyed exactly).
+    std::array<std::uint64_t, 9> runSpan; // only the first `runCount` are read
+    std::array<int, 9> runLow;
+    int runCount = 0;
+    int runStart = 0;
     for (std::uint64_t m = legal; m != 0; m &= m - 1) {
         const int bit = std::countr_zero(m);
         const int points = m_points[static_cast<std::size_t>(bit)];
@@ -625,8 +742,16 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
                            (others & ((std::uint64_t{1} << bit) - (std::uint64_t{2} << prev))) == 0;
         prev = bit;
         if (joins) {
+            if (fieldOf(bit) != m_trump) {
+                const auto span = (std::uint64_t{2} << bit) - (std::uint64_t{2} << runStart);
+                const bool extends = runCount > 0 && runLow[runCount - 1] == runStart;
+                const int r = extends ? runCount - 1 : runCount++;
+                runLow[r] = runStart;
+                runSpan[r] = span;
+            }
             continue;
         }
+        runStart = bit;
         int score;
         if (pos == 0) {
             // Leads: plain cards no one can beat, other plain cards from the bottom,
@@ -665,11 +790,16 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
     const bool max = maximises(seat);
     int best = max ? -Infinity : Infinity;
     int bestMove = -1; // the first card always improves on an infinite bound
-    for (int i = 0; i < count; ++i) {
-        const int v = play(trick, moves[i], alpha, beta);
+    // A cut rests on the card that made it; a bound over every card on all of them.
+    std::uint64_t fromAll = 0;
+    bool cut = false;
+    for (int i = 0; i < count && !cut; ++i) {
+        std::uint64_t from = 0;
+        const int v = play(trick, moves[i], alpha, beta, from);
         if (m_aborted) {
             return 0;
         }
+        fromAll |= from;
         if (max ? v > best : v < best) {
             best = v;
             bestMove = moves[i];
@@ -680,7 +810,19 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
             beta = std::min(beta, v);
         }
         if (alpha >= beta) {
-            break;
+            cut = true;
+            relevant |= from;
+        }
+    }
+    if (!cut) {
+        // A run searched by its lowest card covers the others only where it is
+        // a run too: if a card that decided a trick lies inside it, the whole
+        // run's order counts.
+        relevant |= fromAll;
+        for (int r = 0; r < runCount; ++r) {
+            if ((fromAll & runSpan[r]) != 0) {
+                relevant |= std::uint64_t{1} << runLow[r];
+            }
         }
     }
     if (pos == 0) {

@@ -45,7 +45,7 @@ struct MoveValue {
 // scoring rule, which the brute-force tests check against the real scoring code.
 class Solver {
 public:
-    // 2^ttBits entries of transposition table (24 bytes each).
+    // 2^ttBits entries of transposition table (32 bytes each), at least 4.
     explicit Solver(int ttBits = 18);
     ~Solver();
     Solver(const Solver &) = delete;
@@ -78,9 +78,11 @@ private:
     std::uint64_t legalAtRoot() const; // of the seat to move in the loaded position
     Trick trickOnTable() const;
     void addToTrick(Trick &trick, int bit) const;
-    int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous);
-    int searchPly(const Trick &trick, int alpha, int beta, int hint);
-    int play(const Trick &trick, int bit, int alpha, int beta);
+    // Each adds to `relevant` the plain cards whose rank the result depends on.
+    int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous,
+                    std::uint64_t &relevant);
+    int searchPly(const Trick &trick, int alpha, int beta, int hint, std::uint64_t &relevant);
+    int play(const Trick &trick, int bit, int alpha, int beta, std::uint64_t &relevant);
     int baseDifference(const OpenPosition &position) const;
     int firstGuess() const;
     template <typename Search> int zeroWindows(int guess, Search search);
