@@ -13,6 +13,8 @@ namespace {
 
 constexpr int Infinity = 1000;
 constexpr std::uint64_t SuitBits = 0x1FF;
+// Entries per bucket: every family of one set of suit lengths lives in one bucket.
+constexpr int BucketSize = 8;
 
 constexpr std::uint64_t suitMask(int field)
 {
@@ -152,8 +154,8 @@ Card solverCard(int bit, Suit trump)
 }
 
 Solver::Solver(int ttBits)
-    : m_table(std::size_t{1} << std::max(ttBits, 2)),
-      m_mask(((std::uint64_t{1} << std::max(ttBits, 2)) - 1) & ~std::uint64_t{3})
+    : m_table(std::size_t{1} << std::max(ttBits, 3)),
+      m_mask(((std::uint64_t{1} << std::max(ttBits, 3)) - 1) & ~std::uint64_t{BucketSize - 1})
 {}
 
 Solver::~Solver() = default;
@@ -591,7 +593,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     int storedMove = 0;
     std::uint16_t usedTops = 0;
     bool hit = false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < BucketSize; ++i) {
         const Entry &x = bucket[i];
         if (x.age != m_age || x.lengths != lengths || x.trumps != trumpKey ||
             ((x.owners ^ owners) & keptOwners(x.tops)) != 0) {
@@ -665,7 +667,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     // The same description is updated; otherwise a free slot, else the one with
     // the fewest tricks to go (the cheapest to search again) gives way.
     Entry *e = nullptr;
-    for (int i = 0; i < 4 && e == nullptr; ++i) {
+    for (int i = 0; i < BucketSize && e == nullptr; ++i) {
         Entry &x = bucket[i];
         if (x.age == m_age && x.lengths == lengths && x.trumps == trumpKey && x.tops == tops &&
             x.owners == keptOwnersNow) {
@@ -679,7 +681,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
             return x.age == m_age ? static_cast<int>((x.lengths >> 50) & 15) : -1;
         };
         e = &bucket[0];
-        for (int i = 1; i < 4; ++i) {
+        for (int i = 1; i < BucketSize; ++i) {
             if (depth(bucket[i]) < depth(*e)) {
                 e = &bucket[i];
             }

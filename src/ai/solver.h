@@ -45,7 +45,7 @@ struct MoveValue {
 // scoring rule, which the brute-force tests check against the real scoring code.
 class Solver {
 public:
-    // 2^ttBits entries of transposition table (32 bytes each), at least 4.
+    // 2^ttBits entries of transposition table (32 bytes each), at least 8.
     explicit Solver(int ttBits = 18);
     ~Solver();
     Solver(const Solver &) = delete;
