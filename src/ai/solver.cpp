@@ -101,6 +101,12 @@ std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
     return low | high << Compress.lowCount[alive & 31];
 }
 
+// How many cards' owners a set of tops keeps.
+constexpr unsigned topsCount(std::uint16_t tops)
+{
+    return (tops & 15u) + (tops >> 4 & 15u) + (tops >> 8 & 15u);
+}
+
 } // namespace
 
 // A trick being played inside the search. Passed down by value so that a
@@ -593,6 +599,9 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     int storedMove = 0;
     std::uint16_t usedTops = 0;
     bool hit = false;
+    // The caller learns the fewer cards the answer rests on: an entry that
+    // settles the position alone, the most general of them, beats all together.
+    const Entry *settles = nullptr;
     for (int i = 0; i < BucketSize; ++i) {
         const Entry &x = bucket[i];
         if (x.age != m_age || x.lengths != lengths || x.trumps != trumpKey ||
@@ -609,12 +618,24 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
             usedTops =
                 static_cast<std::uint16_t>(usedTops + ((std::max(mine, theirs) - mine) << shift));
         }
+        if ((x.lower >= beta || x.upper <= alpha || x.lower == x.upper) &&
+            (settles == nullptr || topsCount(x.tops) < topsCount(settles->tops))) {
+            settles = &x;
+        }
     }
+    bool narrowed = false;
     if (hit) {
+        if (settles != nullptr) {
+            relevant |= lowestKept(settles->tops);
+            return settles->lower >= beta    ? settles->lower
+                   : settles->upper <= alpha ? settles->upper
+                                             : settles->lower;
+        }
         if (lower >= beta || upper <= alpha || lower == upper) {
             relevant |= lowestKept(usedTops);
             return lower >= beta ? lower : upper <= alpha ? upper : lower;
         }
+        narrowed = lower > alpha || upper < beta;
         alpha = std::max(alpha, lower);
         beta = std::min(beta, upper);
     }
@@ -639,7 +660,13 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     trick.leader = leader;
     trick.left = left;
     trick.keyParts = &part;
-    std::uint64_t below = lowestKept(usedTops); // the bounds merged in rest on those too
+    // Bounds that narrowed the window shape the result, so it rests on their
+    // cards too; otherwise the new entry keeps to what this search learnt.
+    std::uint64_t below = narrowed ? lowestKept(usedTops) : 0;
+    if (!narrowed) {
+        lower = lowest;
+        upper = highest;
+    }
     const int v = searchPly(trick, alpha, beta, hint, below);
     if (m_aborted) {
         return 0; // nothing learnt from a cut-off search is kept
