@@ -704,8 +704,11 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         }
     }
     if (e == nullptr) {
+        // Among as many tricks to go, the most specific entry serves the fewest.
         const auto depth = [&](const Entry &x) {
-            return x.age == m_age ? static_cast<int>((x.lengths >> 50) & 15) : -1;
+            return x.age == m_age ? static_cast<int>((x.lengths >> 50) & 15) * 64 -
+                                        static_cast<int>(topsCount(x.tops))
+                                  : -1000;
         };
         e = &bucket[0];
         for (int i = 1; i < BucketSize; ++i) {
