@@ -403,7 +403,7 @@ void Solver::addToTrick(Trick &t, int bit) const
 
 // Plays `bit` for the seat next in `trick` and searches on; the value is for
 // partnership 1 and counts only the tricks not yet credited.
-int Solver::play(const Trick &trick, int bit, int alpha, int beta, std::uint64_t &relevant)
+inline int Solver::play(const Trick &trick, int bit, int alpha, int beta, std::uint64_t &relevant)
 {
     auto &hand = m_hand[static_cast<std::size_t>((trick.leader + trick.pos) & 3)];
     hand ^= std::uint64_t{1} << bit;

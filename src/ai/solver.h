@@ -82,7 +82,8 @@ private:
     int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous,
                     std::uint64_t &relevant);
     int searchPly(const Trick &trick, int alpha, int beta, int hint, std::uint64_t &relevant);
-    int play(const Trick &trick, int bit, int alpha, int beta, std::uint64_t &relevant);
+    [[gnu::always_inline]] int play(const Trick &trick, int bit, int alpha, int beta,
+                                    std::uint64_t &relevant);
     int baseDifference(const OpenPosition &position) const;
     int firstGuess() const;
     template <typename Search> int zeroWindows(int guess, Search search);
