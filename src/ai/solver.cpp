@@ -751,6 +751,16 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::ui
         legal = (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
     }
 
+    if ((legal & (legal - 1)) == 0) {
+        // A forced card: nothing to order, and the value is the card's.
+        const int bit = std::countr_zero(legal);
+        const int v = play(trick, bit, alpha, beta, relevant);
+        if (pos == 0) {
+            m_bestLead = bit;
+        }
+        return v;
+    }
+
     // One move per run of equivalent cards: adjacent among the cards still in
     // play and equal in points (so only plain cards and the trump six to nine).
     const std::uint64_t others = trick.alive & ~hand;
