@@ -385,7 +385,7 @@ Solver::Trick Solver::trickOnTable() const
     return t;
 }
 
-void Solver::addToTrick(Trick &t, int bit) const
+inline void Solver::addToTrick(Trick &t, int bit) const
 {
     t.points += m_points[static_cast<std::size_t>(bit)];
     t.suitsDown |= 1u << fieldOf(bit);

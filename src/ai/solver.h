@@ -77,7 +77,7 @@ private:
     void load(const OpenPosition &position);
     std::uint64_t legalAtRoot() const; // of the seat to move in the loaded position
     Trick trickOnTable() const;
-    void addToTrick(Trick &trick, int bit) const;
+    [[gnu::always_inline]] void addToTrick(Trick &trick, int bit) const;
     // Each adds to `relevant` the plain cards whose rank the result depends on.
     int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous,
                     std::uint64_t &relevant);
