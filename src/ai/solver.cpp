@@ -101,6 +101,17 @@ std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
     return low | high << Compress.lowCount[alive & 31];
 }
 
+// The owner bits of the top k of n cards in play, as a plane over the n.
+constexpr auto TopPlanes = [] {
+    std::array<std::uint16_t, 160> planes{}; // [n * 16 + k]
+    for (unsigned n = 0; n <= 9; ++n) {
+        for (unsigned k = 0; k <= n; ++k) {
+            planes[n * 16 + k] = static_cast<std::uint16_t>(((1u << k) - 1) << (n - k));
+        }
+    }
+    return planes;
+}();
+
 // How many cards' owners a set of tops keeps.
 constexpr unsigned topsCount(std::uint16_t tops)
 {
@@ -133,14 +144,15 @@ struct Solver::Trick {
 // them, none of them ever won a trick by its rank), so every position that
 // agrees on the described cards has the same bounds.
 struct Solver::Entry {
-    std::uint64_t lengths = 0; // by plain slot 16 bits of hand lengths; the leader, tricks left
-    std::uint64_t trumps = 0;  // the trump suit exactly: its key part
-    std::uint64_t owners = 0;  // by plain slot two 9-bit planes of owners, only the tops kept
-    std::uint16_t tops = 0;    // by plain slot 4 bits: how many top cards' owners are kept
+    // By plain slot 16 bits of hand lengths; the leader, tricks left; in the top
+    // byte the table's age when stored (an entry of another age is free).
+    std::uint64_t lengths = 0;
+    std::uint64_t trumps = 0; // the trump suit exactly: its key part
+    std::uint64_t owners = 0; // by plain slot two 9-bit planes of owners, only the tops kept
+    std::uint16_t tops = 0;   // by plain slot 4 bits: how many top cards' owners are kept
     std::int8_t lower = 0;
     std::int8_t upper = 0;
     std::uint8_t move = 0; // best lead: 1 + suit's place in the key * 16 + its rank in the key
-    std::uint8_t age = 0;  // the slot holds an entry only while this is the table's age
 };
 
 int solverBit(Card c, Suit trump)
@@ -563,12 +575,14 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     }
     const std::uint64_t trumpKey = partOf(m_trump);
     // The owner bits an entry keeps: those of the top `tops` cards in play.
+    std::array<unsigned, 3> inPlay{}; // by plain slot, times 16
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        inPlay[slot] = 16u * Compress.count9[alive[slot]];
+    }
     const auto keptOwners = [&](std::uint16_t tops) {
         std::uint64_t mask = 0;
         for (std::size_t slot = 0; slot < 3; ++slot) {
-            const unsigned k = (tops >> (4 * slot)) & 15u;
-            const unsigned n = Compress.count9[alive[slot]];
-            const std::uint64_t plane = ((std::uint64_t{1} << k) - 1) << (n - k);
+            const std::uint64_t plane = TopPlanes[inPlay[slot] + ((tops >> (4 * slot)) & 15u)];
             mask |= (plane | plane << 9) << (18 * slot);
         }
         return mask;
@@ -602,12 +616,15 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     // The caller learns the fewer cards the answer rests on: an entry that
     // settles the position alone, the most general of them, beats all together.
     const Entry *settles = nullptr;
+    const std::uint64_t stamped = lengths | std::uint64_t{m_age} << 56;
+    unsigned hits = 0; // bit i: slot i describes this position
     for (int i = 0; i < BucketSize; ++i) {
         const Entry &x = bucket[i];
-        if (x.age != m_age || x.lengths != lengths || x.trumps != trumpKey ||
+        if (x.lengths != stamped || x.trumps != trumpKey ||
             ((x.owners ^ owners) & keptOwners(x.tops)) != 0) {
             continue;
         }
+        hits |= 1u << i;
         hit = true;
         lower = std::max(lower, int{x.lower});
         upper = std::min(upper, int{x.upper});
@@ -691,12 +708,12 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         }
     }
     const std::uint64_t keptOwnersNow = owners & keptOwners(tops);
-    // The same description is updated; otherwise a free slot, else the one with
-    // the fewest tricks to go (the cheapest to search again) gives way.
+    // An entry of the same description is updated (only one that described this
+    // position can be one; the search below may have replaced it since).
     Entry *e = nullptr;
-    for (int i = 0; i < BucketSize && e == nullptr; ++i) {
-        Entry &x = bucket[i];
-        if (x.age == m_age && x.lengths == lengths && x.trumps == trumpKey && x.tops == tops &&
+    for (unsigned m = hits; m != 0 && e == nullptr; m &= m - 1) {
+        Entry &x = bucket[std::countr_zero(m)];
+        if (x.lengths == stamped && x.trumps == trumpKey && x.tops == tops &&
             x.owners == keptOwnersNow) {
             e = &x;
             lower = std::max(lower, int{x.lower});
@@ -704,24 +721,27 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         }
     }
     if (e == nullptr) {
-        // Among as many tricks to go, the most specific entry serves the fewest.
-        const auto depth = [&](const Entry &x) {
-            return x.age == m_age ? static_cast<int>((x.lengths >> 50) & 15) * 64 -
-                                        static_cast<int>(topsCount(x.tops))
-                                  : -1000;
+        // Otherwise a free slot, else the one with the fewest tricks to go (the
+        // cheapest to search again), among those the most specific (it serves
+        // the fewest positions).
+        const auto worth = [&](const Entry &x) {
+            return x.lengths >> 56 == m_age ? static_cast<int>((x.lengths >> 50) & 15) * 64 -
+                                                  static_cast<int>(topsCount(x.tops))
+                                            : -1000;
         };
         e = &bucket[0];
+        int least = worth(*e);
         for (int i = 1; i < BucketSize; ++i) {
-            if (depth(bucket[i]) < depth(*e)) {
+            if (const int w = worth(bucket[i]); w < least) {
                 e = &bucket[i];
+                least = w;
             }
         }
     }
-    e->lengths = lengths;
+    e->lengths = stamped;
     e->trumps = trumpKey;
     e->owners = keptOwnersNow;
     e->tops = tops;
-    e->age = m_age;
     e->lower = static_cast<std::int8_t>(lower);
     e->upper = static_cast<std::int8_t>(upper);
     {
