@@ -112,12 +112,6 @@ constexpr auto TopPlanes = [] {
     return planes;
 }();
 
-// How many cards' owners a set of tops keeps.
-constexpr unsigned topsCount(std::uint16_t tops)
-{
-    return (tops & 15u) + (tops >> 4 & 15u) + (tops >> 8 & 15u);
-}
-
 } // namespace
 
 // A trick being played inside the search. Passed down by value so that a
@@ -147,12 +141,27 @@ struct Solver::Entry {
     // By plain slot 16 bits of hand lengths; the leader, tricks left; in the top
     // byte the table's age when stored (an entry of another age is free).
     std::uint64_t lengths = 0;
-    std::uint64_t trumps = 0; // the trump suit exactly: its key part
-    std::uint64_t owners = 0; // by plain slot two 9-bit planes of owners, only the tops kept
-    std::uint16_t tops = 0;   // by plain slot 4 bits: how many top cards' owners are kept
-    std::int8_t lower = 0;
-    std::int8_t upper = 0;
-    std::uint8_t move = 0; // best lead: 1 + suit's place in the key * 16 + its rank in the key
+    // The trump suit exactly (its 36-bit key part), then the lower and upper
+    // bound and the best lead (1 + suit's place in the key * 16 + its rank in
+    // the key), a byte each.
+    std::uint64_t trumps = 0;
+    std::uint64_t owners = 0; // by plain slot two 9-bit planes of owners, only those kept
+    std::uint64_t kept = 0;   // the owner bits kept: those of each suit's top cards
+
+    std::uint64_t trumpKey() const { return trumps & 0xFFFFFFFFFu; }
+    int lower() const { return static_cast<std::int8_t>(trumps >> 36); }
+    int upper() const { return static_cast<std::int8_t>(trumps >> 44); }
+    int move() const { return static_cast<int>((trumps >> 52) & 0xFF); }
+    void store(std::uint64_t stampedLengths, std::uint64_t trumpKey, int lower, int upper, int move,
+               std::uint64_t keptOwners, std::uint64_t keptBits)
+    {
+        lengths = stampedLengths;
+        trumps = trumpKey | std::uint64_t{static_cast<std::uint8_t>(lower)} << 36 |
+                 std::uint64_t{static_cast<std::uint8_t>(upper)} << 44 |
+                 std::uint64_t{static_cast<std::uint8_t>(move)} << 52;
+        owners = keptOwners;
+        kept = keptBits;
+    }
 };
 
 int solverBit(Card c, Suit trump)
@@ -574,27 +583,15 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         alive[slot] = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
     }
     const std::uint64_t trumpKey = partOf(m_trump);
-    // The owner bits an entry keeps: those of the top `tops` cards in play.
-    std::array<unsigned, 3> inPlay{}; // by plain slot, times 16
-    for (std::size_t slot = 0; slot < 3; ++slot) {
-        inPlay[slot] = 16u * Compress.count9[alive[slot]];
-    }
-    const auto keptOwners = [&](std::uint16_t tops) {
-        std::uint64_t mask = 0;
-        for (std::size_t slot = 0; slot < 3; ++slot) {
-            const std::uint64_t plane = TopPlanes[inPlay[slot] + ((tops >> (4 * slot)) & 15u)];
-            mask |= (plane | plane << 9) << (18 * slot);
-        }
-        return mask;
-    };
-    // What a set of tops means for the caller: the lowest kept card of each suit.
-    const auto lowestKept = [&](std::uint16_t tops) {
+    // What a mask of kept owner bits means for the caller: the lowest kept card
+    // of each suit (kept are always a suit's top cards in play).
+    const auto lowestKept = [&](std::uint64_t kept) {
         std::uint64_t cards = 0;
         for (std::size_t slot = 0; slot < 3; ++slot) {
-            const unsigned k = (tops >> (4 * slot)) & 15u;
-            if (k != 0) {
+            const auto plane = static_cast<std::uint32_t>((kept >> (18 * slot)) & SuitBits);
+            if (plane != 0) {
                 std::uint32_t in = alive[slot];
-                for (unsigned drop = Compress.count9[in] - k; drop != 0; --drop) {
+                for (int drop = std::countr_zero(plane); drop != 0; --drop) {
                     in &= in - 1;
                 }
                 cards |= std::uint64_t{in & (0u - in)} << (16 * plain[slot]);
@@ -611,7 +608,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     int lower = lowest;
     int upper = highest;
     int storedMove = 0;
-    std::uint16_t usedTops = 0;
+    std::uint64_t usedKept = 0; // the kept tops of one suit nest, so their union is the widest
     bool hit = false;
     // The caller learns the fewer cards the answer rests on: an entry that
     // settles the position alone, the most general of them, beats all together.
@@ -620,36 +617,30 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     unsigned hits = 0; // bit i: slot i describes this position
     for (int i = 0; i < BucketSize; ++i) {
         const Entry &x = bucket[i];
-        if (x.lengths != stamped || x.trumps != trumpKey ||
-            ((x.owners ^ owners) & keptOwners(x.tops)) != 0) {
+        if (x.lengths != stamped || x.trumpKey() != trumpKey || (owners & x.kept) != x.owners) {
             continue;
         }
         hits |= 1u << i;
         hit = true;
-        lower = std::max(lower, int{x.lower});
-        upper = std::min(upper, int{x.upper});
-        storedMove = storedMove != 0 ? storedMove : x.move;
-        for (unsigned shift = 0; shift < 12; shift += 4) {
-            const unsigned mine = (usedTops >> shift) & 15u;
-            const unsigned theirs = (x.tops >> shift) & 15u;
-            usedTops =
-                static_cast<std::uint16_t>(usedTops + ((std::max(mine, theirs) - mine) << shift));
-        }
-        if ((x.lower >= beta || x.upper <= alpha || x.lower == x.upper) &&
-            (settles == nullptr || topsCount(x.tops) < topsCount(settles->tops))) {
+        lower = std::max(lower, x.lower());
+        upper = std::min(upper, x.upper());
+        storedMove = storedMove != 0 ? storedMove : x.move();
+        usedKept |= x.kept;
+        if ((x.lower() >= beta || x.upper() <= alpha || x.lower() == x.upper()) &&
+            (settles == nullptr || countCards(x.kept) < countCards(settles->kept))) {
             settles = &x;
         }
     }
     bool narrowed = false;
     if (hit) {
         if (settles != nullptr) {
-            relevant |= lowestKept(settles->tops);
-            return settles->lower >= beta    ? settles->lower
-                   : settles->upper <= alpha ? settles->upper
-                                             : settles->lower;
+            relevant |= lowestKept(settles->kept);
+            return settles->lower() >= beta    ? settles->lower()
+                   : settles->upper() <= alpha ? settles->upper()
+                                               : settles->lower();
         }
         if (lower >= beta || upper <= alpha || lower == upper) {
-            relevant |= lowestKept(usedTops);
+            relevant |= lowestKept(usedKept);
             return lower >= beta ? lower : upper <= alpha ? upper : lower;
         }
         narrowed = lower > alpha || upper < beta;
@@ -679,7 +670,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     trick.keyParts = &part;
     // Bounds that narrowed the window shape the result, so it rests on their
     // cards too; otherwise the new entry keeps to what this search learnt.
-    std::uint64_t below = narrowed ? lowestKept(usedTops) : 0;
+    std::uint64_t below = narrowed ? lowestKept(usedKept) : 0;
     if (!narrowed) {
         lower = lowest;
         upper = highest;
@@ -699,25 +690,27 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         lower = upper = v;
     }
     // Each plain suit keeps its cards from the lowest one that decided a trick up.
-    std::uint16_t tops = 0;
+    std::uint64_t kept = 0;
     for (std::size_t slot = 0; slot < 3; ++slot) {
         const auto decided = static_cast<std::uint32_t>((below >> (16 * plain[slot])) & SuitBits);
         if (decided != 0) {
+            const unsigned n = Compress.count9[alive[slot]];
             const unsigned k = Compress.count9[alive[slot] >> std::countr_zero(decided)];
-            tops = static_cast<std::uint16_t>(tops | k << (4 * slot));
+            const std::uint64_t plane = TopPlanes[n * 16 + k];
+            kept |= (plane | plane << 9) << (18 * slot);
         }
     }
-    const std::uint64_t keptOwnersNow = owners & keptOwners(tops);
+    const std::uint64_t keptOwners = owners & kept;
     // An entry of the same description is updated (only one that described this
     // position can be one; the search below may have replaced it since).
     Entry *e = nullptr;
     for (unsigned m = hits; m != 0 && e == nullptr; m &= m - 1) {
         Entry &x = bucket[std::countr_zero(m)];
-        if (x.lengths == stamped && x.trumps == trumpKey && x.tops == tops &&
-            x.owners == keptOwnersNow) {
+        if (x.lengths == stamped && x.trumpKey() == trumpKey && x.kept == kept &&
+            x.owners == keptOwners) {
             e = &x;
-            lower = std::max(lower, int{x.lower});
-            upper = std::min(upper, int{x.upper});
+            lower = std::max(lower, x.lower());
+            upper = std::min(upper, x.upper());
         }
     }
     if (e == nullptr) {
@@ -725,9 +718,9 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         // cheapest to search again), among those the most specific (it serves
         // the fewest positions).
         const auto worth = [&](const Entry &x) {
-            return x.lengths >> 56 == m_age ? static_cast<int>((x.lengths >> 50) & 15) * 64 -
-                                                  static_cast<int>(topsCount(x.tops))
-                                            : -1000;
+            return x.lengths >> 56 == m_age
+                       ? static_cast<int>((x.lengths >> 50) & 15) * 64 - countCards(x.kept)
+                       : -1000;
         };
         e = &bucket[0];
         int least = worth(*e);
@@ -738,12 +731,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
             }
         }
     }
-    e->lengths = stamped;
-    e->trumps = trumpKey;
-    e->owners = keptOwnersNow;
-    e->tops = tops;
-    e->lower = static_cast<std::int8_t>(lower);
-    e->upper = static_cast<std::int8_t>(upper);
+    int move = 0;
     {
         const int field = fieldOf(bestLead);
         const int order = orderOf(bestLead);
@@ -753,8 +741,9 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
                 ? countCards((all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1))
                 : order;
         const int slot = field == m_trump ? 3 : field == plain[0] ? 0 : field == plain[1] ? 1 : 2;
-        e->move = static_cast<std::uint8_t>(1 + slot * 16 + index);
+        move = 1 + slot * 16 + index;
     }
+    e->store(stamped, trumpKey, lower, upper, move, keptOwners, kept);
     return v;
 }
 
