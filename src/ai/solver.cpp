@@ -143,7 +143,7 @@ struct Solver::Entry {
     std::uint64_t lengths = 0;
     // The trump suit exactly (its 36-bit key part), then the lower and upper
     // bound and the best lead (1 + suit's place in the key * 16 + its rank in
-    // the key), a byte each.
+    // the key), a byte each, and how many owners are kept (at most 15 counted).
     std::uint64_t trumps = 0;
     std::uint64_t owners = 0; // by plain slot two 9-bit planes of owners, only those kept
     std::uint64_t kept = 0;   // the owner bits kept: those of each suit's top cards
@@ -152,13 +152,15 @@ struct Solver::Entry {
     int lower() const { return static_cast<std::int8_t>(trumps >> 36); }
     int upper() const { return static_cast<std::int8_t>(trumps >> 44); }
     int move() const { return static_cast<int>((trumps >> 52) & 0xFF); }
+    int specific() const { return static_cast<int>(trumps >> 60); }
     void store(std::uint64_t stampedLengths, std::uint64_t trumpKey, int lower, int upper, int move,
                std::uint64_t keptOwners, std::uint64_t keptBits)
     {
         lengths = stampedLengths;
         trumps = trumpKey | std::uint64_t{static_cast<std::uint8_t>(lower)} << 36 |
                  std::uint64_t{static_cast<std::uint8_t>(upper)} << 44 |
-                 std::uint64_t{static_cast<std::uint8_t>(move)} << 52;
+                 std::uint64_t{static_cast<std::uint8_t>(move)} << 52 |
+                 static_cast<std::uint64_t>(std::min(countCards(keptBits) / 2, 15)) << 60;
         owners = keptOwners;
         kept = keptBits;
     }
@@ -208,6 +210,7 @@ void Solver::load(const OpenPosition &p)
     m_points[static_cast<std::size_t>(t) + 6] = 3;  // king
     m_points[static_cast<std::size_t>(t) + 5] = 2;  // queen
     m_points[static_cast<std::size_t>(t) + 4] = 10; // ten
+    m_noRuns = 0xFE00FE00FE00FE00u | (suitMask(m_trump) & ~(std::uint64_t{0xF} << t));
     for (std::size_t m = 0; m < m_pointsOfHonours.size(); ++m) {
         int sum = 0;
         for (std::size_t k = 0; k < 5; ++k) {
@@ -501,7 +504,9 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         const std::uint64_t above =
             theirs == 0 ? trumps : ~((std::uint64_t{2} << (63 - std::countl_zero(theirs))) - 1);
         const std::uint64_t safe = (first | second) & above;
-        const int tricks = std::max(countCards(first & above), countCards(second & above));
+        const int tricks =
+            std::max(Compress.count9[((first & above) >> (16 * m_trump)) & SuitBits],
+                     Compress.count9[((second & above) >> (16 * m_trump)) & SuitBits]);
         const int sure = 2 * (m_pointsOfHonours[(safe >> (16 * m_trump + 4)) & 31] + 2 * tricks);
         if (side == 0) {
             lowest += sure;
@@ -542,7 +547,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
                          << (9 * s);
             }
             const std::uint32_t shape =
-                static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose);
+                static_cast<std::uint32_t>(Compress.count9[alive & loose]) | (alive & ~loose);
             part[static_cast<std::size_t>(f)] = std::uint64_t{shape} << 27 | hands;
         } else {
             std::uint64_t lengths = 0;
@@ -627,7 +632,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         storedMove = storedMove != 0 ? storedMove : x.move();
         usedKept |= x.kept;
         if ((x.lower() >= beta || x.upper() <= alpha || x.lower() == x.upper()) &&
-            (settles == nullptr || countCards(x.kept) < countCards(settles->kept))) {
+            (settles == nullptr || x.specific() < settles->specific())) {
             settles = &x;
         }
     }
@@ -719,7 +724,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         // the fewest positions).
         const auto worth = [&](const Entry &x) {
             return x.lengths >> 56 == m_age
-                       ? static_cast<int>((x.lengths >> 50) & 15) * 64 - countCards(x.kept)
+                       ? static_cast<int>((x.lengths >> 50) & 15) * 64 - x.specific()
                        : -1000;
         };
         e = &bucket[0];
@@ -738,7 +743,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         const std::uint64_t loose = looseRanks(field);
         const int index =
             ((loose >> order) & 1) != 0
-                ? countCards((all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1))
+                ? Compress.count9[(all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1)]
                 : order;
         const int slot = field == m_trump ? 3 : field == plain[0] ? 0 : field == plain[1] ? 1 : 2;
         move = 1 + slot * 16 + index;
@@ -788,9 +793,9 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::ui
     for (std::uint64_t m = legal; m != 0; m &= m - 1) {
         const int bit = std::countr_zero(m);
         const int points = m_points[static_cast<std::size_t>(bit)];
-        const bool joins = prev >= 0 && fieldOf(prev) == fieldOf(bit) && points == 0 &&
-                           m_points[static_cast<std::size_t>(prev)] == 0 &&
-                           (others & ((std::uint64_t{1} << bit) - (std::uint64_t{2} << prev))) == 0;
+        const bool joins =
+            prev >= 0 &&
+            ((others | m_noRuns) & ((std::uint64_t{2} << bit) - (std::uint64_t{1} << prev))) == 0;
         prev = bit;
         if (joins) {
             if (fieldOf(bit) != m_trump) {

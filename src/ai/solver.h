@@ -101,6 +101,9 @@ private:
     int m_trump = 0; // suit field 0..3
     std::array<std::uint64_t, 4> m_hand{};
     std::array<int, 64> m_points{};
+    // Bits no run of equivalent cards can span: the cards with points and the
+    // unused bits between suits.
+    std::uint64_t m_noRuns = 0;
     std::array<int, 32> m_pointsOfHonours{}; // by the trumps ten to jack still out
     // The loaded position's trick in progress.
     int m_leader = 0;
