@@ -780,9 +780,10 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::ui
     const std::uint64_t others = trick.alive & ~hand;
     const bool partnerWinning = pos > 0 && (((trick.leader + trick.winPos) ^ seat) & 1) == 0;
 
+    // Each move as its score above its bit, so that sorting shifts one word.
     int moves[9]; // only the first `count` are read
-    int scores[9];
     int count = 0;
+    const std::uint64_t blocks = others | m_noRuns;
     int prev = -1;
     // Runs that stand for more than one card, by their lowest card and the
     // span above it (plain suits only: the trumps are keyed exactly).
@@ -794,8 +795,7 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::ui
         const int bit = std::countr_zero(m);
         const int points = m_points[static_cast<std::size_t>(bit)];
         const bool joins =
-            prev >= 0 &&
-            ((others | m_noRuns) & ((std::uint64_t{2} << bit) - (std::uint64_t{1} << prev))) == 0;
+            prev >= 0 && (blocks & ((std::uint64_t{2} << bit) - (std::uint64_t{1} << prev))) == 0;
         prev = bit;
         if (joins) {
             if (fieldOf(bit) != m_trump) {
@@ -833,14 +833,14 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::ui
                 score = 40 - 3 * points - orderOf(bit);
             }
         }
+        // Scores run from -1 up; among equal ones the lower card first.
+        const int move = (score + 64) * 64 + (63 - bit);
         int k = count++;
-        while (k > 0 && scores[k - 1] < score) {
+        while (k > 0 && moves[k - 1] < move) {
             moves[k] = moves[k - 1];
-            scores[k] = scores[k - 1];
             --k;
         }
-        moves[k] = bit;
-        scores[k] = score;
+        moves[k] = move;
     }
 
     const bool max = maximises(seat);
@@ -851,14 +851,15 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::ui
     bool cut = false;
     for (int i = 0; i < count && !cut; ++i) {
         std::uint64_t from = 0;
-        const int v = play(trick, moves[i], alpha, beta, from);
+        const int bit = 63 - (moves[i] & 63);
+        const int v = play(trick, bit, alpha, beta, from);
         if (m_aborted) {
             return 0;
         }
         fromAll |= from;
         if (max ? v > best : v < best) {
             best = v;
-            bestMove = moves[i];
+            bestMove = bit;
         }
         if (max) {
             alpha = std::max(alpha, v);
