@@ -358,12 +358,16 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
     out.reserve(cards.size());
     m_aborted = false;
     const Trick trick = trickOnTable();
+    // The cards of one hand seldom differ much in value: each card's search
+    // starts from the value of the one before.
+    int guess = firstGuess();
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
-        const int v = zeroWindows(Infinity, [&](int alpha, int beta) {
+        const int v = zeroWindows(guess, [&](int alpha, int beta) {
             std::uint64_t relevant = 0;
             return play(trick, bit, alpha, beta, relevant);
         });
+        guess = v;
         if (m_aborted) {
             break;
         }
