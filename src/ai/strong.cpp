@@ -151,8 +151,12 @@ StrongDecision chooseStrong(const SeatKnowledge &knowledge, const StrongOptions 
     position.table = knowledge.table;
     position.takenPoints = knowledge.takenPoints;
     position.takenCards = knowledge.takenCards;
+    // The searches are told to stop a little before the cap: winding down takes
+    // up to one stop check's worth of search (a thousand nodes, well under a
+    // millisecond), so the decision still ends within the cap.
+    const double stopAtMs = options.timeCapMs - 1.0;
     const auto overdue = [&] {
-        return elapsedMs() >= options.timeCapMs || (stop && stop());
+        return elapsedMs() >= stopAtMs || (stop && stop());
     };
     solver.setStop(overdue);
     std::vector<MoveValue> partial;

@@ -14,7 +14,7 @@ namespace moravel::ai {
 
 struct StrongOptions {
     std::uint64_t seed = 0x5EED;
-    double timeCapMs = 1000; // a decision never runs longer (at least one world is solved)
+    double timeCapMs = 1000; // a decision ends within this; the worlds finished by then decide
     int worlds = 0;          // worlds per decision; 0: by the stage of the deal
 };
 
