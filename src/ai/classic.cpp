@@ -545,9 +545,9 @@ namespace {
         return hand;
     }
     // Asked as the followers ask it, so that the two share the work.
-    const unsigned lead = groupOf(view.table[0]);
-    if (values(hand, lead) != 0) {
-        return hand & (GroupValues << (16 * lead));
+    const std::uint64_t lead = hand & (GroupValues << (16 * groupOf(view.table[0])));
+    if (lead != 0) {
+        return lead;
     }
     const std::uint64_t trumps = hand & TrumpKeys;
     return trumps != 0 ? trumps : hand;
