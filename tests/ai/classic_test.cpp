@@ -129,5 +129,38 @@ TEST(ClassicQueries, WinningPositionOnPartialTables)
     }
 }
 
+TEST(ClassicRules, LegalKeysFollowTrumpOrDiscard)
+{
+    struct Case {
+        const char *hand;
+        const char *table;
+        const char *legal;
+    };
+    const Case cases[] = {
+        {"7б 1б 6ч Кп", "", "7б 1б 6ч Кп"}, // any card leads
+        {"7б 1б 6ч Кп", "9б", "7б 1б"},     // follow suit
+        {"7б 6ч Кп Вп", "9к Тк", "Кп Вп"},  // void: trump
+        {"7б 6ч", "9к Тк 1п", "7б 6ч"},     // void in both: anything
+        {"6п 7б", "Вп", "6п"},              // trump led: follow with a trump
+    };
+    for (const Case &c : cases) {
+        View view;
+        view.trump = Suit::Spades;
+        view.hand = keysOf(c.hand, Suit::Spades);
+        int position = 1;
+        for (Card card : test::cards(c.table)) {
+            view.table[static_cast<std::size_t>(position - 1)] =
+                static_cast<std::uint8_t>(keyOf(card, Suit::Spades));
+            ++position;
+        }
+        view.position = position;
+        EXPECT_EQ(legalKeys(view), keysOf(c.legal, Suit::Spades)) << c.hand << " | " << c.table;
+        EXPECT_NE((legalKeys(view) >> chooseKey(view)) & 1u, 0u) << c.hand << " | " << c.table;
+    }
+    View empty;
+    empty.trump = Suit::Spades;
+    EXPECT_EQ(chooseKey(empty), NoKey);
+}
+
 } // namespace
 } // namespace moravel::ai::classic
