@@ -611,7 +611,7 @@ constexpr std::array<std::size_t, 4> BlockOfSeat{2, 1, 3, 0};
 
 } // namespace
 
-void ClassicSim::shuffle(std::array<std::uint8_t, 36> &deck)
+void ClassicSim::shuffle(std::array<std::uint8_t, 37> &deck)
 {
     // uniform(1, 36)'s multiply-and-reject on each 32-bit output: the draw is the
     // high word of bits x 36, refused when the low word is under 2^32 mod 36 = 4.
@@ -619,26 +619,49 @@ void ClassicSim::shuffle(std::array<std::uint8_t, 36> &deck)
     // bits x 9 are zero, else the draw is (bits x 9) >> 30 (0-based here). Every
     // draw is written at the next position and kept by moving on only when its
     // index is still free, so the unpredictable "already placed" costs no branch.
+    constexpr std::uint64_t Refused = 0x3fff'ffffu;
     std::array<std::uint8_t, 36> free;
     free.fill(1);
     std::size_t p = 0;
-    m_random.feed32([&](std::uint32_t bits) {
-        const std::uint64_t nine = std::uint64_t{bits} * 9;
-        if ((nine & 0x3fff'ffffu) == 0) [[unlikely]] {
-            return false;
-        }
+    const auto place = [&](std::uint64_t nine) {
         const auto v = static_cast<std::size_t>(nine >> 30);
         deck[p] = static_cast<std::uint8_t>(v);
         p += free[v];
         free[v] = 0;
+    };
+    const auto drawOne = [&](std::uint32_t bits) {
+        const std::uint64_t nine = std::uint64_t{bits} * 9;
+        if ((nine & Refused) != 0) {
+            place(nine);
+        }
         return p == 36;
+    };
+    // Both halves of a word are placed before the end is tested: a deck finished
+    // by the high half takes the low one at the spare position 36, which changes
+    // nothing, and leaves it to the generator.
+    m_random.feed32Pairs(drawOne, [&](std::uint32_t high, std::uint32_t low) {
+        const std::uint64_t nineHigh = std::uint64_t{high} * 9;
+        const std::uint64_t nineLow = std::uint64_t{low} * 9;
+        if ((nineHigh & Refused) == 0 || (nineLow & Refused) == 0) [[unlikely]] {
+            if (drawOne(high)) {
+                return 1;
+            }
+            return drawOne(low) ? 2 : 0;
+        }
+        place(nineHigh);
+        const std::size_t afterHigh = p;
+        place(nineLow);
+        if (p < 36) [[likely]] {
+            return 0;
+        }
+        return afterHigh == 36 ? 1 : 2;
     });
 }
 
 template <bool Observed>
 std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2> &matchScore)
 {
-    std::array<std::uint8_t, 36> deck;
+    std::array<std::uint8_t, 37> deck; // position 36 takes a draw after the end
     shuffle(deck);
     const Card trumpCard =
         Card::fromIndex(deck[9 * BlockOfSeat[static_cast<std::size_t>(firstLeader - 1)] + 8] + 1);

@@ -51,7 +51,7 @@ public:
 private:
     // Draw-and-reject into deck indices by position (counted from 0), the draws
     // of shuffledDeck.
-    void shuffle(std::array<std::uint8_t, 36> &deck);
+    void shuffle(std::array<std::uint8_t, 37> &deck);
     // Plays one deal and returns the deal scores of the two partnerships; the
     // unobserved copy carries no test for the observer.
     template <bool Observed>
