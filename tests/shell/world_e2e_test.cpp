@@ -21,16 +21,22 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace moravel::table {
 namespace {
@@ -474,6 +480,87 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_TRUE(submit->sendButton()->isEnabled());
     EXPECT_FALSE(submit->sent());
     submit->reject();
+    game.window().close();
+}
+
+// Lines of a world table put straight into the server's store, as the phone table's own
+// program leaves them; empty texts are "#".
+void storeTableLines(const QString &dataFolder, int gid,
+                     const QList<std::tuple<QString, QString, QString, int>> &lines)
+{
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wt"));
+        db.setDatabaseName(QDir(dataFolder).filePath(QStringLiteral("moravel.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        int cycle = 0;
+        for (const auto &[nick, city, country, score] : lines) {
+            query.prepare(QStringLiteral(
+                "INSERT INTO wt_lines (gid, score, nick, nick_key, city, city_key, country, r07, "
+                "r08, r09, r10, cycle, at) VALUES (?, ?, ?, ?, ?, ?, ?, 'W', '#', '#', '#', ?, "
+                "'2026-01-01T10:00:00.000Z')"));
+            for (const QVariant &value :
+                 {QVariant(gid), QVariant(score), QVariant(nick), QVariant(nick.toLower()),
+                  QVariant(city), QVariant(city.toLower()), QVariant(country), QVariant(++cycle)}) {
+                query.addBindValue(value);
+            }
+            ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wt"));
+}
+
+// A city and country longer than their column are shortened with an ellipsis and shown
+// whole in a tooltip; given the room, the column widens and shows them whole.
+TEST_F(WorldEndToEnd, LongCityAndCountryTextsAreShortenedWithTheWholeTextInATooltip)
+{
+    const QString longCountry = QStringLiteral("Saint_Vincent_and_the_Grenadines");
+    ASSERT_NO_FATAL_FAILURE(storeTableLines(
+        data.path(), online::GameId + online::PhoneTableOffset,
+        {{QStringLiteral("Lena"), QStringLiteral("Petropavlovsk"), longCountry, 410},
+         {QStringLiteral("Ivo"), QStringLiteral("Riga"), QStringLiteral("Latvia"), 300}}));
+    ASSERT_NO_FATAL_FAILURE(
+        storeTableLines(data.path(), online::GameId + online::AccountTableOffset,
+                        {{QStringLiteral("Marta"), QStringLiteral("Nizhny_Novgorod"),
+                          QStringLiteral("Bosnia_and_Herzegovina"), 520}}));
+    GameWindow game({records::ProgramFolder(folder), QString(), 9});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    online::TFormServerRead::setCategory(4);
+    game.openWorldTopTen();
+    online::TFormServerRead *viewer = game.worldTopTenDialog();
+    ASSERT_NE(viewer, nullptr);
+    QWidget *board = viewer->boardView();
+    const QFontMetrics metrics(board->font());
+    const std::pair<int, QString> longTexts[] = {
+        {4, QStringLiteral("Petropavlovsk, Saint Vincent and the Grenadines")},
+        {2, QStringLiteral("Nizhny Novgorod, Bosnia and Herzegovina")}};
+    for (const auto &[category, whole] : longTexts) {
+        viewer->showCategory(category);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->board().tableRead; }, 15000));
+        ASSERT_TRUE(viewer->board().tableOk);
+        viewer->resize(viewer->minimumSizeHint());
+        screenshot(*viewer, QStringLiteral("moravel-world-long-%1.png").arg(category));
+        board->grab();
+        const QList<online::CutCell> cut = viewer->cutCells();
+        ASSERT_EQ(cut.size(), 1) << "only the long place is shortened, in category " << category;
+        const online::CutCell &cell = cut.front();
+        EXPECT_EQ(cell.whole, whole);
+        EXPECT_TRUE(cell.shown.endsWith(QChar(0x2026))) << cell.shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(cell.shown.chopped(1)));
+        EXPECT_LE(metrics.horizontalAdvance(cell.shown), cell.area.width());
+        QHelpEvent tip(QEvent::ToolTip, cell.area.center(), board->mapToGlobal(cell.area.center()));
+        QApplication::sendEvent(board, &tip);
+        EXPECT_EQ(QToolTip::text(), whole);
+        // Given the room, the place is shown whole.
+        viewer->resize(1400, viewer->height());
+        board->grab();
+        EXPECT_TRUE(viewer->cutCells().isEmpty()) << "category " << category;
+        QToolTip::hideText();
+    }
+    viewer->accept();
     game.window().close();
 }
 
