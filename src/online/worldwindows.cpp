@@ -560,17 +560,19 @@ TFormServerWrite::TFormServerWrite(WebServices &web, PassportHolder &passport, i
     connect(m_passportButton, &QPushButton::clicked, this, &TFormServerWrite::editPassport);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    for (TKyxCardsButton *button : {m_send, m_passportButton, close}) {
+        button->setMinimumWidth(100);
+    }
+
     auto *top = new QHBoxLayout;
+    top->setSpacing(16);
     top->addWidget(medal, 0, Qt::AlignTop);
     top->addWidget(m_values, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_send);
-    bottom->addWidget(m_passportButton);
-    bottom->addStretch();
-    bottom->addWidget(close);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 14);
+    layout->setSpacing(12);
     layout->addLayout(top);
-    layout->addLayout(bottom);
+    layout->addLayout(widgets::centredButtonRow({m_send, m_passportButton, close}));
     m_send->setEnabled(isPassportValid(m_passport.passport.name, m_passport.passport.city));
     showValues();
 }

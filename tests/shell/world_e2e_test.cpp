@@ -387,6 +387,11 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_EQ(submit->place(), 1);
     EXPECT_FALSE(submit->sendButton()->isEnabled()) << "one send per offer";
     screenshot(*submit, QStringLiteral("moravel-world-submit.png"));
+    // The buttons stand as far apart as in the other dialogs' button rows.
+    const auto *close = submit->findChild<QWidget *>(QStringLiteral("Close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_GE(submit->passportButton()->x() - submit->sendButton()->geometry().right(), 12);
+    EXPECT_GE(close->x() - submit->passportButton()->geometry().right(), 12);
     EXPECT_EQ(game.settings().nickname, QStringLiteral("Tester")) << "the passport is kept";
     submit->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return game.submitDialog() == nullptr; }, 5000));
