@@ -103,6 +103,8 @@ template <typename T> T waitFor(std::function<void(std::function<void(const T &)
 
 // A loopback relay in front of the server. Once told, it keeps the reply to the next rated
 // record write from the client: the server has written it, the client gets a gateway failure.
+// Or it drops the connection of the next request holding a marker once the server answered,
+// as a connection lost on the way back.
 class LossyRelay : public QObject {
 public:
     explicit LossyRelay(quint16 target) : m_target(target)
@@ -112,7 +114,11 @@ public:
     bool listen() { return m_listener.listen(QHostAddress::LocalHost, 0); }
     quint16 port() const { return m_listener.serverPort(); }
     void loseNextWriteReply() { m_armed = true; }
+    void dropNextReplyTo(const QByteArray &marker) { m_dropMarker = marker; }
     int lost() const { return m_lost; }
+    // Counts the requests that hold `marker` from now on.
+    void count(const QByteArray &marker) { m_seen.insert(marker, 0); }
+    int requestsWith(const QByteArray &marker) const { return m_seen.value(marker); }
 
 private:
     void relayNew()
@@ -128,20 +134,34 @@ private:
             // The request bytes since the last reply, and whether its reply is to be lost.
             auto request = std::make_shared<QByteArray>();
             auto losing = std::make_shared<bool>(false);
+            auto dropping = std::make_shared<bool>(false);
             connect(client, &QTcpSocket::readyRead, upstream,
-                    [this, client, upstream, request, losing] {
+                    [this, client, upstream, request, losing, dropping] {
                         const QByteArray bytes = client->readAll();
                         *request += bytes;
                         if (m_armed && request->contains(online::GameCode + QByteArray("kon="))) {
                             m_armed = false;
                             *losing = true;
                         }
+                        if (!m_dropMarker.isEmpty() && request->contains(m_dropMarker)) {
+                            m_dropMarker.clear();
+                            *dropping = true;
+                        }
                         upstream->write(bytes);
                     });
             connect(upstream, &QTcpSocket::readyRead, client,
-                    [this, client, upstream, request, losing] {
+                    [this, client, upstream, request, losing, dropping] {
                         const QByteArray bytes = upstream->readAll();
+                        for (auto it = m_seen.begin(); it != m_seen.end(); ++it) {
+                            it.value() += request->contains(it.key()) ? 1 : 0;
+                        }
                         request->clear();
+                        if (*dropping) {
+                            ++m_lost;
+                            client->abort();
+                            upstream->abort();
+                            return;
+                        }
                         if (*losing) {
                             // A whole reply, so the client library does not send the request
                             // again by itself.
@@ -163,6 +183,8 @@ private:
     QTcpServer m_listener;
     quint16 m_target;
     bool m_armed = false;
+    QByteArray m_dropMarker;
+    QHash<QByteArray, int> m_seen;
     int m_lost = 0;
 };
 
@@ -782,6 +804,53 @@ TEST_F(WorldEndToEnd, ASettlementWhoseReplyWasLostIsNotSentAgain)
     EXPECT_TRUE(session.gameRead);
     EXPECT_EQ(session.state, online::AccountSession::State::LoggedIn);
     EXPECT_FALSE(session.ratedGameInProgress);
+}
+
+// The connection of a transfer is lost once the server has moved the Kyxs: the client
+// library sends the request again by itself, and the server moves them once and answers the
+// repeat as it answered the first.
+TEST_F(WorldEndToEnd, ATransferWhoseAnswerWasLostIsSentAgainAndMovesTheKyxsOnce)
+{
+    LossyRelay relay(server.port());
+    ASSERT_TRUE(relay.listen());
+    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
+    addresses.account =
+        online::encipherAddress(QStringLiteral("http://127.0.0.1:%1/acc").arg(relay.port()));
+    online::WebServices web(addresses);
+    online::WebAccountService accounts(web);
+    for (const char *nick : {"Payer", "Friend"}) {
+        online::TKyxUser user;
+        user.Nick = QLatin1String(nick);
+        user.Pw = QStringLiteral("secret1");
+        user.City = QStringLiteral("Riga");
+        user.Country1 = QStringLiteral("Latvia");
+        user.Country2 = QStringLiteral("1-020");
+        user.Sex = u'M';
+        user.EMail = user.Nick + QStringLiteral("@mail.lv");
+        ASSERT_EQ(waitFor<int>([&](auto done) { web.accCreate(user, done); }), 0) << nick;
+    }
+    const auto [code, output] =
+        servertest::runServerCommand({QStringLiteral("grant"), QStringLiteral("--data"),
+                                      data.path(), QStringLiteral("Payer"), QStringLiteral("50")});
+    ASSERT_EQ(code, 0) << output.toStdString();
+    const auto balance = [&](const QString &nick) {
+        std::optional<int> read;
+        accounts.balanceRead(nick, [&](bool ok, int value) { read = ok ? value : -1; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 15000));
+        return read.value_or(-1);
+    };
+
+    const QByteArray transfer("labelkyxsave=");
+    relay.count(transfer);
+    relay.dropNextReplyTo(transfer);
+    EXPECT_TRUE(waitFor<bool>([&](auto done) {
+        accounts.balanceAdd(QStringLiteral("Friend"), 20, QStringLiteral("Payer"),
+                            QStringLiteral("secret1"), done);
+    }));
+    EXPECT_EQ(relay.lost(), 1);
+    EXPECT_EQ(relay.requestsWith(transfer), 2) << "the client library sent it again";
+    EXPECT_EQ(balance(QStringLiteral("Payer")), 30);
+    EXPECT_EQ(balance(QStringLiteral("Friend")), 20);
 }
 
 } // namespace
