@@ -13,6 +13,8 @@ namespace {
 
 constexpr int Infinity = 1000;
 constexpr std::uint64_t SuitBits = 0x1FF;
+// Entries per bucket: every family of one set of suit lengths lives in one bucket.
+constexpr int BucketSize = 8;
 
 constexpr std::uint64_t suitMask(int field)
 {
@@ -54,6 +56,7 @@ struct CompressTables {
     std::array<std::uint8_t, 32 * 32> low{};  // [alive & 31][x & 31]
     std::array<std::uint8_t, 16 * 16> high{}; // [alive >> 5][x >> 5]
     std::array<std::uint8_t, 32> lowCount{};  // cards in alive & 31
+    std::array<std::uint8_t, 512> count9{};   // cards in a whole suit
 };
 
 constexpr std::uint8_t compressSlow(std::uint32_t x, std::uint32_t alive)
@@ -78,6 +81,9 @@ constexpr CompressTables makeCompressTables()
             t.low[a * 32 + x] = compressSlow(x, a);
         }
     }
+    for (std::uint32_t a = 0; a < 512; ++a) {
+        t.count9[a] = static_cast<std::uint8_t>(countCards(a));
+    }
     for (std::uint32_t a = 0; a < 16; ++a) {
         for (std::uint32_t x = 0; x < 16; ++x) {
             t.high[a * 16 + x] = compressSlow(x, a);
@@ -95,6 +101,17 @@ std::uint32_t compress(std::uint32_t x, std::uint32_t alive)
     return low | high << Compress.lowCount[alive & 31];
 }
 
+// The owner bits of the top k of n cards in play, as a plane over the n.
+constexpr auto TopPlanes = [] {
+    std::array<std::uint16_t, 160> planes{}; // [n * 16 + k]
+    for (unsigned n = 0; n <= 9; ++n) {
+        for (unsigned k = 0; k <= n; ++k) {
+            planes[n * 16 + k] = static_cast<std::uint16_t>(((1u << k) - 1) << (n - k));
+        }
+    }
+    return planes;
+}();
+
 } // namespace
 
 // A trick being played inside the search. Passed down by value so that a
@@ -107,6 +124,7 @@ struct Solver::Trick {
     int leadField = 0;
     int winBit = 0; // the card winning so far and its position
     int winPos = 0;
+    int leadCount = 0;           // cards down of the suit led
     int points = 0;              // of the cards down
     std::uint32_t suitsDown = 0; // fields of the cards down
     // The key parts of each suit when the trick began (null: not worked out);
@@ -114,14 +132,38 @@ struct Solver::Trick {
     const std::array<std::uint64_t, 4> *keyParts = nullptr;
 };
 
+// One position, or a family of them: the plain suits are described by how many
+// cards each hand holds and who holds the top cards that decided tricks in the
+// search below it; the cards under those are interchangeable (whoever holds
+// them, none of them ever won a trick by its rank), so every position that
+// agrees on the described cards has the same bounds.
 struct Solver::Entry {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::uint32_t c = 0;
-    std::int8_t lower = 0;
-    std::int8_t upper = 0;
-    std::uint8_t move = 0; // best lead: 1 + suit's place in the key * 16 + its rank in the key
-    std::uint8_t age = 0;  // the slot holds an entry only while this is the table's age
+    // By plain slot 16 bits of hand lengths; the leader, tricks left; in the top
+    // byte the table's age when stored (an entry of another age is free).
+    std::uint64_t lengths = 0;
+    // The trump suit exactly (its 36-bit key part), then the lower and upper
+    // bound and the best lead (1 + suit's place in the key * 16 + its rank in
+    // the key), a byte each, and how many owners are kept (at most 15 counted).
+    std::uint64_t trumps = 0;
+    std::uint64_t owners = 0; // by plain slot two 9-bit planes of owners, only those kept
+    std::uint64_t kept = 0;   // the owner bits kept: those of each suit's top cards
+
+    std::uint64_t trumpKey() const { return trumps & 0xFFFFFFFFFu; }
+    int lower() const { return static_cast<std::int8_t>(trumps >> 36); }
+    int upper() const { return static_cast<std::int8_t>(trumps >> 44); }
+    int move() const { return static_cast<int>((trumps >> 52) & 0xFF); }
+    int specific() const { return static_cast<int>(trumps >> 60); }
+    void store(std::uint64_t stampedLengths, std::uint64_t trumpKey, int lower, int upper, int move,
+               std::uint64_t keptOwners, std::uint64_t keptBits)
+    {
+        lengths = stampedLengths;
+        trumps = trumpKey | std::uint64_t{static_cast<std::uint8_t>(lower)} << 36 |
+                 std::uint64_t{static_cast<std::uint8_t>(upper)} << 44 |
+                 std::uint64_t{static_cast<std::uint8_t>(move)} << 52 |
+                 static_cast<std::uint64_t>(std::min(countCards(keptBits) / 2, 15)) << 60;
+        owners = keptOwners;
+        kept = keptBits;
+    }
 };
 
 int solverBit(Card c, Suit trump)
@@ -141,7 +183,8 @@ Card solverCard(int bit, Suit trump)
 }
 
 Solver::Solver(int ttBits)
-    : m_table(std::size_t{1} << ttBits), m_mask((std::uint64_t{1} << ttBits) - 1)
+    : m_table(std::size_t{1} << std::max(ttBits, 3)),
+      m_mask(((std::uint64_t{1} << std::max(ttBits, 3)) - 1) & ~std::uint64_t{BucketSize - 1})
 {}
 
 Solver::~Solver() = default;
@@ -167,6 +210,7 @@ void Solver::load(const OpenPosition &p)
     m_points[static_cast<std::size_t>(t) + 6] = 3;  // king
     m_points[static_cast<std::size_t>(t) + 5] = 2;  // queen
     m_points[static_cast<std::size_t>(t) + 4] = 10; // ten
+    m_noRuns = 0xFE00FE00FE00FE00u | (suitMask(m_trump) & ~(std::uint64_t{0xF} << t));
     for (std::size_t m = 0; m < m_pointsOfHonours.size(); ++m) {
         int sum = 0;
         for (std::size_t k = 0; k < 5; ++k) {
@@ -212,8 +256,10 @@ int Solver::value(const OpenPosition &position)
     const int base = baseDifference(position);
     const Trick trick = trickOnTable();
     const int future = zeroWindows(firstGuess(), [&](int alpha, int beta) {
-        return trick.pos == 0 ? searchTrick(trick.leader, trick.left, alpha, beta, nullptr)
-                              : searchPly(trick, alpha, beta, -1);
+        std::uint64_t relevant = 0;
+        return trick.pos == 0
+                   ? searchTrick(trick.leader, trick.left, alpha, beta, nullptr, relevant)
+                   : searchPly(trick, alpha, beta, -1, relevant);
     });
     return base + future;
 }
@@ -312,10 +358,16 @@ std::vector<MoveValue> Solver::valuesOf(const OpenPosition &position,
     out.reserve(cards.size());
     m_aborted = false;
     const Trick trick = trickOnTable();
+    // The cards of one hand seldom differ much in value: each card's search
+    // starts from the value of the one before.
+    int guess = firstGuess();
     for (Card c : cards) {
         const int bit = solverBit(c, position.trump);
-        const int v = zeroWindows(
-            Infinity, [&](int alpha, int beta) { return play(trick, bit, alpha, beta); });
+        const int v = zeroWindows(guess, [&](int alpha, int beta) {
+            std::uint64_t relevant = 0;
+            return play(trick, bit, alpha, beta, relevant);
+        });
+        guess = v;
         if (m_aborted) {
             break;
         }
@@ -361,10 +413,11 @@ Solver::Trick Solver::trickOnTable() const
     return t;
 }
 
-void Solver::addToTrick(Trick &t, int bit) const
+inline void Solver::addToTrick(Trick &t, int bit) const
 {
     t.points += m_points[static_cast<std::size_t>(bit)];
     t.suitsDown |= 1u << fieldOf(bit);
+    t.leadCount += t.pos == 0 || fieldOf(bit) == t.leadField ? 1 : 0;
     if (t.pos == 0) {
         t.leadField = fieldOf(bit);
         t.winBit = bit;
@@ -378,7 +431,7 @@ void Solver::addToTrick(Trick &t, int bit) const
 
 // Plays `bit` for the seat next in `trick` and searches on; the value is for
 // partnership 1 and counts only the tricks not yet credited.
-int Solver::play(const Trick &trick, int bit, int alpha, int beta)
+inline int Solver::play(const Trick &trick, int bit, int alpha, int beta, std::uint64_t &relevant)
 {
     auto &hand = m_hand[static_cast<std::size_t>((trick.leader + trick.pos) & 3)];
     hand ^= std::uint64_t{1} << bit;
@@ -386,18 +439,25 @@ int Solver::play(const Trick &trick, int bit, int alpha, int beta)
     addToTrick(next, bit);
     int v = 0;
     if (next.pos < 4) {
-        v = searchPly(next, alpha, beta, -1);
+        v = searchPly(next, alpha, beta, -1, relevant);
     } else {
         const int winner = (next.leader + next.winPos) & 3;
         const int trickValue = maximises(winner) ? next.points + 2 : -(next.points + 2);
-        v = trickValue +
-            searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue, &next);
+        // A plain card that outranked another of its suit: the order of that
+        // suit's cards down to it decided the trick.
+        if (fieldOf(next.winBit) == next.leadField && next.leadField != m_trump &&
+            next.leadCount > 1) {
+            relevant |= std::uint64_t{1} << next.winBit;
+        }
+        v = trickValue + searchTrick(winner, next.left - 1, alpha - trickValue, beta - trickValue,
+                                     &next, relevant);
     }
     hand ^= std::uint64_t{1} << bit;
     return v;
 }
 
-int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *previous)
+int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *previous,
+                        std::uint64_t &relevant)
 {
     if (left == 0) {
         return 0;
@@ -412,14 +472,20 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         int best = std::countr_zero(m_hand[static_cast<std::size_t>(leader)]);
         int bestSeat = leader;
         int points = m_points[static_cast<std::size_t>(best)];
+        const int leadField = fieldOf(best);
+        bool followed = false;
         for (int i = 1; i < 4; ++i) {
             const int seat = (leader + i) & 3;
             const int c = std::countr_zero(m_hand[static_cast<std::size_t>(seat)]);
             points += m_points[static_cast<std::size_t>(c)];
+            followed = followed || fieldOf(c) == leadField;
             if (fieldOf(c) == fieldOf(best) ? c > best : fieldOf(c) == m_trump) {
                 best = c;
                 bestSeat = seat;
             }
+        }
+        if (followed && fieldOf(best) == leadField && leadField != m_trump) {
+            relevant |= std::uint64_t{1} << best;
         }
         return maximises(bestSeat) ? points + 2 : -(points + 2);
     }
@@ -442,7 +508,9 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         const std::uint64_t above =
             theirs == 0 ? trumps : ~((std::uint64_t{2} << (63 - std::countl_zero(theirs))) - 1);
         const std::uint64_t safe = (first | second) & above;
-        const int tricks = std::max(countCards(first & above), countCards(second & above));
+        const int tricks =
+            std::max(Compress.count9[((first & above) >> (16 * m_trump)) & SuitBits],
+                     Compress.count9[((second & above) >> (16 * m_trump)) & SuitBits]);
         const int sure = 2 * (m_pointsOfHonours[(safe >> (16 * m_trump + 4)) & 31] + 2 * tricks);
         if (side == 0) {
             lowest += sure;
@@ -450,6 +518,7 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
             highest -= sure;
         }
     }
+    // These bounds rest on the trumps alone, which every key holds exactly.
     if (highest <= alpha) {
         return highest;
     }
@@ -457,12 +526,12 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
         return lowest;
     }
 
-    // Key at the trick boundary, by suit: the first three hands' cards (the
-    // fourth hand follows from them and what is alive), those that count only
-    // by their order (every plain card, the trumps below the ten) re-numbered
-    // over the ones still in play, the trumps with points as they are. The plain
-    // suits are interchangeable, so they enter the key sorted.
-    std::array<std::uint64_t, 4> part{}; // by field: 27 bits of hands, then the suit's shape
+    // Key parts at the trick boundary, by suit. The trump suit exactly: the
+    // first three hands' cards (the fourth follows), the trumps below the ten
+    // re-numbered over those still in play, the honours as they are. A plain
+    // suit by what can matter: each hand's length, then who holds each card
+    // still in play, in order (two bit planes of the owner's seat index).
+    std::array<std::uint64_t, 4> part{};
     for (int f = 0; f < 4; ++f) {
         if (previous != nullptr && previous->keyParts != nullptr &&
             ((previous->suitsDown >> f) & 1) == 0) {
@@ -470,18 +539,31 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
             continue;
         }
         const auto alive = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
-        const std::uint32_t loose = looseRanks(f);
-        std::uint64_t hands = 0;
-        for (int s = 0; s < 3; ++s) {
-            const auto own = static_cast<std::uint32_t>(
-                (m_hand[static_cast<std::size_t>(s)] >> (16 * f)) & SuitBits);
-            hands |= std::uint64_t{compress(own & loose, alive & loose) | (own & ~loose)}
-                     << (9 * s);
+        std::array<std::uint32_t, 4> own{};
+        for (std::size_t s = 0; s < 4; ++s) {
+            own[s] = static_cast<std::uint32_t>((m_hand[s] >> (16 * f)) & SuitBits);
         }
-        const std::uint32_t shape =
-            static_cast<std::uint32_t>(countCards(alive & loose)) | (alive & ~loose);
-        part[static_cast<std::size_t>(f)] = std::uint64_t{shape} << 27 | hands;
+        if (f == m_trump) {
+            const std::uint32_t loose = looseRanks(f);
+            std::uint64_t hands = 0;
+            for (std::size_t s = 0; s < 3; ++s) {
+                hands |= std::uint64_t{compress(own[s] & loose, alive & loose) | (own[s] & ~loose)}
+                         << (9 * s);
+            }
+            const std::uint32_t shape =
+                static_cast<std::uint32_t>(Compress.count9[alive & loose]) | (alive & ~loose);
+            part[static_cast<std::size_t>(f)] = std::uint64_t{shape} << 27 | hands;
+        } else {
+            std::uint64_t lengths = 0;
+            for (std::size_t s = 0; s < 4; ++s) {
+                lengths |= std::uint64_t{Compress.count9[own[s]]} << (4 * s);
+            }
+            const std::uint32_t odd = compress(own[1] | own[3], alive);
+            const std::uint32_t high = compress(own[2] | own[3], alive);
+            part[static_cast<std::size_t>(f)] = lengths << 18 | high << 9 | odd;
+        }
     }
+    // The plain suits are interchangeable, so they enter the key sorted.
     std::array<int, 3> plain{}; // the plain fields in key order
     for (int f = 0, k = 0; f < 4; ++f) {
         if (f != m_trump) {
@@ -500,37 +582,77 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     sortPair(0, 1);
     sortPair(1, 2);
     sortPair(0, 1);
-    const std::uint64_t trumpPart = partOf(m_trump);
-    const std::uint64_t keyA = partOf(plain[0]) | partOf(plain[1]) << 31;
-    const std::uint64_t keyB = partOf(plain[2]) | (trumpPart & 0x7FFFFFF) << 31;
-    const auto shape = static_cast<std::uint32_t>(trumpPart >> 27) |
-                       static_cast<std::uint32_t>(leader) << 9 |
-                       static_cast<std::uint32_t>(left) << 11;
-    std::uint64_t mix = keyA * 0x9E3779B97F4A7C15u ^ keyB * 0xC2B2AE3D27D4EB4Fu ^
-                        std::uint64_t{shape} * 0x165667B19E3779F9u;
-    mix ^= mix >> 29;
-    // Two slots per key: a position with more tricks to go (dearer to search
-    // again) is not thrown out by one with fewer.
-    Entry *const pair = &m_table[mix & m_mask & ~std::uint64_t{1}];
-    const auto holds = [&](const Entry &x) {
-        return x.age == m_age && x.a == keyA && x.b == keyB && x.c == shape;
+    std::uint64_t lengths = std::uint64_t(leader) << 48 | std::uint64_t(left) << 50;
+    std::uint64_t owners = 0;
+    std::array<std::uint32_t, 3> alive{}; // by plain slot
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        const int f = plain[slot];
+        lengths |= (partOf(f) >> 18) << (16 * slot);
+        owners |= (partOf(f) & 0x3FFFF) << (18 * slot);
+        alive[slot] = static_cast<std::uint32_t>((all >> (16 * f)) & SuitBits);
+    }
+    const std::uint64_t trumpKey = partOf(m_trump);
+    // What a mask of kept owner bits means for the caller: the lowest kept card
+    // of each suit (kept are always a suit's top cards in play).
+    const auto lowestKept = [&](std::uint64_t kept) {
+        std::uint64_t cards = 0;
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            const auto plane = static_cast<std::uint32_t>((kept >> (18 * slot)) & SuitBits);
+            if (plane != 0) {
+                std::uint32_t in = alive[slot];
+                for (int drop = std::countr_zero(plane); drop != 0; --drop) {
+                    in &= in - 1;
+                }
+                cards |= std::uint64_t{in & (0u - in)} << (16 * plain[slot]);
+            }
+        }
+        return cards;
     };
-    const bool hit = holds(pair[0]) || holds(pair[1]);
-    const Entry &found = holds(pair[0]) ? pair[0] : pair[1];
-    // Copied now: the search below may store another position in this very slot.
-    int lower = hit ? found.lower : lowest;
-    int upper = hit ? found.upper : highest;
-    const int storedMove = hit ? found.move : 0;
+
+    std::uint64_t mix = lengths * 0x9E3779B97F4A7C15u ^ trumpKey * 0xC2B2AE3D27D4EB4Fu;
+    mix ^= mix >> 29;
+    Entry *const bucket = &m_table[mix & m_mask];
+    // Every entry that describes this position bounds its value; together they
+    // bound it tighter than each alone.
+    int lower = lowest;
+    int upper = highest;
+    int storedMove = 0;
+    std::uint64_t usedKept = 0; // the kept tops of one suit nest, so their union is the widest
+    bool hit = false;
+    // The caller learns the fewer cards the answer rests on: an entry that
+    // settles the position alone, the most general of them, beats all together.
+    const Entry *settles = nullptr;
+    const std::uint64_t stamped = lengths | std::uint64_t{m_age} << 56;
+    unsigned hits = 0; // bit i: slot i describes this position
+    for (int i = 0; i < BucketSize; ++i) {
+        const Entry &x = bucket[i];
+        if (x.lengths != stamped || x.trumpKey() != trumpKey || (owners & x.kept) != x.owners) {
+            continue;
+        }
+        hits |= 1u << i;
+        hit = true;
+        lower = std::max(lower, x.lower());
+        upper = std::min(upper, x.upper());
+        storedMove = storedMove != 0 ? storedMove : x.move();
+        usedKept |= x.kept;
+        if ((x.lower() >= beta || x.upper() <= alpha || x.lower() == x.upper()) &&
+            (settles == nullptr || x.specific() < settles->specific())) {
+            settles = &x;
+        }
+    }
+    bool narrowed = false;
     if (hit) {
-        if (lower >= beta) {
-            return lower;
+        if (settles != nullptr) {
+            relevant |= lowestKept(settles->kept);
+            return settles->lower() >= beta    ? settles->lower()
+                   : settles->upper() <= alpha ? settles->upper()
+                                               : settles->lower();
         }
-        if (upper <= alpha) {
-            return upper;
+        if (lower >= beta || upper <= alpha || lower == upper) {
+            relevant |= lowestKept(usedKept);
+            return lower >= beta ? lower : upper <= alpha ? upper : lower;
         }
-        if (lower == upper) {
-            return lower;
-        }
+        narrowed = lower > alpha || upper < beta;
         alpha = std::max(alpha, lower);
         beta = std::min(beta, upper);
     }
@@ -555,10 +677,18 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     trick.leader = leader;
     trick.left = left;
     trick.keyParts = &part;
-    const int v = searchPly(trick, alpha, beta, hint);
+    // Bounds that narrowed the window shape the result, so it rests on their
+    // cards too; otherwise the new entry keeps to what this search learnt.
+    std::uint64_t below = narrowed ? lowestKept(usedKept) : 0;
+    if (!narrowed) {
+        lower = lowest;
+        upper = highest;
+    }
+    const int v = searchPly(trick, alpha, beta, hint, below);
     if (m_aborted) {
         return 0; // nothing learnt from a cut-off search is kept
     }
+    relevant |= below;
     const int bestLead = m_bestLead;
 
     if (v <= alpha) {
@@ -568,34 +698,65 @@ int Solver::searchTrick(int leader, int left, int alpha, int beta, const Trick *
     } else {
         lower = upper = v;
     }
-    const auto depth = [&](const Entry &x) {
-        return x.age == m_age ? x.c >> 11 : 0u;
-    };
-    Entry &e = holds(pair[0])                     ? pair[0]
-               : holds(pair[1])                   ? pair[1]
-               : depth(pair[0]) <= depth(pair[1]) ? pair[0]
-                                                  : pair[1];
-    e.a = keyA;
-    e.b = keyB;
-    e.c = shape;
-    e.age = m_age;
-    e.lower = static_cast<std::int8_t>(lower);
-    e.upper = static_cast<std::int8_t>(upper);
+    // Each plain suit keeps its cards from the lowest one that decided a trick up.
+    std::uint64_t kept = 0;
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        const auto decided = static_cast<std::uint32_t>((below >> (16 * plain[slot])) & SuitBits);
+        if (decided != 0) {
+            const unsigned n = Compress.count9[alive[slot]];
+            const unsigned k = Compress.count9[alive[slot] >> std::countr_zero(decided)];
+            const std::uint64_t plane = TopPlanes[n * 16 + k];
+            kept |= (plane | plane << 9) << (18 * slot);
+        }
+    }
+    const std::uint64_t keptOwners = owners & kept;
+    // An entry of the same description is updated (only one that described this
+    // position can be one; the search below may have replaced it since).
+    Entry *e = nullptr;
+    for (unsigned m = hits; m != 0 && e == nullptr; m &= m - 1) {
+        Entry &x = bucket[std::countr_zero(m)];
+        if (x.lengths == stamped && x.trumpKey() == trumpKey && x.kept == kept &&
+            x.owners == keptOwners) {
+            e = &x;
+            lower = std::max(lower, x.lower());
+            upper = std::min(upper, x.upper());
+        }
+    }
+    if (e == nullptr) {
+        // Otherwise a free slot, else the one with the fewest tricks to go (the
+        // cheapest to search again), among those the most specific (it serves
+        // the fewest positions).
+        const auto worth = [&](const Entry &x) {
+            return x.lengths >> 56 == m_age
+                       ? static_cast<int>((x.lengths >> 50) & 15) * 64 - x.specific()
+                       : -1000;
+        };
+        e = &bucket[0];
+        int least = worth(*e);
+        for (int i = 1; i < BucketSize; ++i) {
+            if (const int w = worth(bucket[i]); w < least) {
+                e = &bucket[i];
+                least = w;
+            }
+        }
+    }
+    int move = 0;
     {
         const int field = fieldOf(bestLead);
         const int order = orderOf(bestLead);
         const std::uint64_t loose = looseRanks(field);
         const int index =
             ((loose >> order) & 1) != 0
-                ? countCards((all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1))
+                ? Compress.count9[(all >> (16 * field)) & loose & ((std::uint64_t{1} << order) - 1)]
                 : order;
         const int slot = field == m_trump ? 3 : field == plain[0] ? 0 : field == plain[1] ? 1 : 2;
-        e.move = static_cast<std::uint8_t>(1 + slot * 16 + index);
+        move = 1 + slot * 16 + index;
     }
+    e->store(stamped, trumpKey, lower, upper, move, keptOwners, kept);
     return v;
 }
 
-int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
+int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::uint64_t &relevant)
 {
     const int pos = trick.pos;
     const int seat = (trick.leader + pos) & 3;
@@ -608,25 +769,49 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
         legal = (hand & lead) ? (hand & lead) : (hand & trumps) ? (hand & trumps) : hand;
     }
 
+    if ((legal & (legal - 1)) == 0) {
+        // A forced card: nothing to order, and the value is the card's.
+        const int bit = std::countr_zero(legal);
+        const int v = play(trick, bit, alpha, beta, relevant);
+        if (pos == 0) {
+            m_bestLead = bit;
+        }
+        return v;
+    }
+
     // One move per run of equivalent cards: adjacent among the cards still in
     // play and equal in points (so only plain cards and the trump six to nine).
     const std::uint64_t others = trick.alive & ~hand;
     const bool partnerWinning = pos > 0 && (((trick.leader + trick.winPos) ^ seat) & 1) == 0;
 
+    // Each move as its score above its bit, so that sorting shifts one word.
     int moves[9]; // only the first `count` are read
-    int scores[9];
     int count = 0;
+    const std::uint64_t blocks = others | m_noRuns;
     int prev = -1;
+    // Runs that stand for more than one card, by their lowest card and the
+    // span above it (plain suits only: the trumps are keyed exactly).
+    std::array<std::uint64_t, 9> runSpan; // only the first `runCount` are read
+    std::array<int, 9> runLow;
+    int runCount = 0;
+    int runStart = 0;
     for (std::uint64_t m = legal; m != 0; m &= m - 1) {
         const int bit = std::countr_zero(m);
         const int points = m_points[static_cast<std::size_t>(bit)];
-        const bool joins = prev >= 0 && fieldOf(prev) == fieldOf(bit) && points == 0 &&
-                           m_points[static_cast<std::size_t>(prev)] == 0 &&
-                           (others & ((std::uint64_t{1} << bit) - (std::uint64_t{2} << prev))) == 0;
+        const bool joins =
+            prev >= 0 && (blocks & ((std::uint64_t{2} << bit) - (std::uint64_t{1} << prev))) == 0;
         prev = bit;
         if (joins) {
+            if (fieldOf(bit) != m_trump) {
+                const auto span = (std::uint64_t{2} << bit) - (std::uint64_t{2} << runStart);
+                const bool extends = runCount > 0 && runLow[runCount - 1] == runStart;
+                const int r = extends ? runCount - 1 : runCount++;
+                runLow[r] = runStart;
+                runSpan[r] = span;
+            }
             continue;
         }
+        runStart = bit;
         int score;
         if (pos == 0) {
             // Leads: plain cards no one can beat, other plain cards from the bottom,
@@ -652,27 +837,33 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
                 score = 40 - 3 * points - orderOf(bit);
             }
         }
+        // Scores run from -1 up; among equal ones the lower card first.
+        const int move = (score + 64) * 64 + (63 - bit);
         int k = count++;
-        while (k > 0 && scores[k - 1] < score) {
+        while (k > 0 && moves[k - 1] < move) {
             moves[k] = moves[k - 1];
-            scores[k] = scores[k - 1];
             --k;
         }
-        moves[k] = bit;
-        scores[k] = score;
+        moves[k] = move;
     }
 
     const bool max = maximises(seat);
     int best = max ? -Infinity : Infinity;
     int bestMove = -1; // the first card always improves on an infinite bound
-    for (int i = 0; i < count; ++i) {
-        const int v = play(trick, moves[i], alpha, beta);
+    // A cut rests on the card that made it; a bound over every card on all of them.
+    std::uint64_t fromAll = 0;
+    bool cut = false;
+    for (int i = 0; i < count && !cut; ++i) {
+        std::uint64_t from = 0;
+        const int bit = 63 - (moves[i] & 63);
+        const int v = play(trick, bit, alpha, beta, from);
         if (m_aborted) {
             return 0;
         }
+        fromAll |= from;
         if (max ? v > best : v < best) {
             best = v;
-            bestMove = moves[i];
+            bestMove = bit;
         }
         if (max) {
             alpha = std::max(alpha, v);
@@ -680,7 +871,19 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint)
             beta = std::min(beta, v);
         }
         if (alpha >= beta) {
-            break;
+            cut = true;
+            relevant |= from;
+        }
+    }
+    if (!cut) {
+        // A run searched by its lowest card covers the others only where it is
+        // a run too: if a card that decided a trick lies inside it, the whole
+        // run's order counts.
+        relevant |= fromAll;
+        for (int r = 0; r < runCount; ++r) {
+            if ((fromAll & runSpan[r]) != 0) {
+                relevant |= std::uint64_t{1} << runLow[r];
+            }
         }
     }
     if (pos == 0) {

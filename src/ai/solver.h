@@ -45,7 +45,7 @@ struct MoveValue {
 // scoring rule, which the brute-force tests check against the real scoring code.
 class Solver {
 public:
-    // 2^ttBits entries of transposition table (24 bytes each).
+    // 2^ttBits entries of transposition table (32 bytes each), at least 8.
     explicit Solver(int ttBits = 18);
     ~Solver();
     Solver(const Solver &) = delete;
@@ -77,10 +77,13 @@ private:
     void load(const OpenPosition &position);
     std::uint64_t legalAtRoot() const; // of the seat to move in the loaded position
     Trick trickOnTable() const;
-    void addToTrick(Trick &trick, int bit) const;
-    int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous);
-    int searchPly(const Trick &trick, int alpha, int beta, int hint);
-    int play(const Trick &trick, int bit, int alpha, int beta);
+    [[gnu::always_inline]] void addToTrick(Trick &trick, int bit) const;
+    // Each adds to `relevant` the plain cards whose rank the result depends on.
+    int searchTrick(int leader, int left, int alpha, int beta, const Trick *previous,
+                    std::uint64_t &relevant);
+    int searchPly(const Trick &trick, int alpha, int beta, int hint, std::uint64_t &relevant);
+    [[gnu::always_inline]] int play(const Trick &trick, int bit, int alpha, int beta,
+                                    std::uint64_t &relevant);
     int baseDifference(const OpenPosition &position) const;
     int firstGuess() const;
     template <typename Search> int zeroWindows(int guess, Search search);
@@ -98,6 +101,9 @@ private:
     int m_trump = 0; // suit field 0..3
     std::array<std::uint64_t, 4> m_hand{};
     std::array<int, 64> m_points{};
+    // Bits no run of equivalent cards can span: the cards with points and the
+    // unused bits between suits.
+    std::uint64_t m_noRuns = 0;
     std::array<int, 32> m_pointsOfHonours{}; // by the trumps ten to jack still out
     // The loaded position's trick in progress.
     int m_leader = 0;

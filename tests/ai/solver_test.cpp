@@ -263,6 +263,48 @@ TEST(Solver, CrowdedTableValuesAsARoomyOne)
     }
 }
 
+// The table keeps one entry for a family of positions that differ only in cards
+// that never decided a trick. A search that widens a family too far (for
+// instance across a run of cards searched as one move) stores bounds that are
+// wrong for some members, and later searches trust them. These positions showed
+// such faults; their values were worked out with every position keyed alone,
+// and agree with the best of the cards' values.
+TEST(Solver, FamiliesOfPositionsShareOnlyTrueBounds)
+{
+    constexpr Suit D = Suit::Diamonds;
+    struct Case {
+        const char *why;
+        OpenPosition position;
+        int value;
+    };
+    const std::vector<Case> cases = {
+        {"seven cards each, the fourth seat to lead",
+         ending(D,
+                {"Вч 8ч 6к Тк Дк Кч 1б", "9к Кб 7п 6п Вк Тп 1п", "Вб Кк Кп 9п 8к 7к 1к",
+                 "8п 7б Тб 9ч Вп Дч Дп"},
+                4, "", {0, 2}, {0, 8}),
+         8},
+        {"the first trick, two cards down",
+         ending(D,
+                {"7к Тп 6б 1б 9б Тк 9п 7б", "6п Кп Кб Кк Дб Дп 6к 8б", "9ч Тч Тб Вк Дч Вп Дк 9к Вб",
+                 "Кч 1п Вч 7п 8п 1к 6ч 8к 8ч"},
+                1, "7ч 1ч", {0, 0}, {0, 0}),
+         30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const int sign = c.position.seatToMove() % 2 == 1 ? 1 : -1;
+        int best = -1000;
+        for (const MoveValue &m : Solver().moveValues(c.position, true)) {
+            best = std::max(best, m.value);
+        }
+        EXPECT_EQ(sign * best, c.value);
+        EXPECT_EQ(Solver().value(c.position), c.value);
+        Solver crowded(6);
+        EXPECT_EQ(crowded.value(c.position), c.value);
+    }
+}
+
 } // namespace
 } // namespace moravel::ai
 
