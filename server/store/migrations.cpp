@@ -110,6 +110,11 @@ QList<Migration> migrations(SqlDialect dialect)
                             " body TEXT NOT NULL)")
                  .arg(serial),
          }},
+        {4,
+         {
+             // The payer's last transfer, looked up on every transfer.
+             QStringLiteral("CREATE INDEX ledger_by_payer ON ledger (payer, id)"),
+         }},
     };
     steps += tourMigrations(dialect);
     std::sort(steps.begin(), steps.end(),

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
+#include <cstdlib>
 
 namespace moravel::server {
 
@@ -27,6 +28,11 @@ QString nowText()
 }
 
 constexpr int AttemptsPerMove = 5;
+
+// A client library sends a request again by itself, at once, when its connection closes
+// before the answer: the same transfer from the same payer this soon after it is that
+// request, not a new one (a person's next transfer is asked and confirmed first).
+constexpr qint64 RepeatedTransferMs = 10'000;
 
 void bindAll(QSqlQuery &query, std::initializer_list<QVariant> values)
 {
@@ -437,6 +443,18 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
             return fail(TransferOutcome::Failed);
         }
     }
+    if (!isGrant) {
+        const auto repeated = repeatsLastTransfer(query, payer, recipient, amount);
+        if (!repeated) {
+            return fail(TransferOutcome::Failed);
+        }
+        if (*repeated) {
+            // Answered as the first one was; the Kyxs moved once.
+            query.finish();
+            rollback();
+            return TransferOutcome::Done;
+        }
+    }
     const auto balanceOf = [&](const QString &nick) -> std::optional<qint64> {
         if (!execute(query, QStringLiteral("SELECT balance FROM accounts WHERE nick_key = ?"),
                      {keyOf(nick)}) ||
@@ -482,6 +500,24 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
     }
     query.finish();
     return commit() ? TransferOutcome::Done : TransferOutcome::Failed;
+}
+
+std::optional<bool> SqlStore::repeatsLastTransfer(QSqlQuery &query, const QString &payer,
+                                                  const QString &recipient, qint64 amount)
+{
+    if (!execute(query,
+                 QStringLiteral("SELECT recipient, amount, at FROM ledger "
+                                "WHERE payer = ? AND kind = 'transfer' ORDER BY id DESC LIMIT 1"),
+                 {keyOf(payer)})) {
+        return std::nullopt;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    const QDateTime at = QDateTime::fromString(query.value(2).toString(), Qt::ISODateWithMs);
+    return query.value(0).toString() == keyOf(recipient) && query.value(1).toLongLong() == amount &&
+           at.isValid() &&
+           std::llabs(at.msecsTo(QDateTime::currentDateTimeUtc())) <= RepeatedTransferMs;
 }
 
 TransferOutcome SqlStore::transfer(const QString &payer, const QString &recipient, qint64 amount)

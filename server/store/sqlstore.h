@@ -84,6 +84,10 @@ private:
                                     std::initializer_list<QVariant> values);
     TransferOutcome moveOnce(const QString &payer, const QString &recipient, qint64 amount,
                              bool isGrant);
+    // Inside the transfer's transaction: whether the payer's last transfer was this same one,
+    // moments ago; nothing when the ledger could not be read.
+    std::optional<bool> repeatsLastTransfer(QSqlQuery &query, const QString &payer,
+                                            const QString &recipient, qint64 amount);
     // Inside a transaction: the member's row locked until the end of it (PostgreSQL; SQLite's
     // IMMEDIATE transaction already holds the one write lock). False when unknown or failed.
     bool lockMember(QSqlQuery &query, const QString &nick, bool *known);

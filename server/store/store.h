@@ -132,6 +132,8 @@ public:
     virtual bool saveInfo(const QString &nick, const InfoRow &info) = 0;
 
     // Debit and credit in one transaction with a ledger row; never leaves a balance below 0.
+    // The payer's last transfer repeated moments later (same recipient and amount) is that
+    // request sent again: Done, and nothing moves a second time.
     virtual TransferOutcome transfer(const QString &payer, const QString &recipient,
                                      qint64 amount) = 0;
     // An operator's grant (negative takes back, never below 0), with a ledger row.

@@ -100,7 +100,9 @@ std::vector<Card> candidates(const SeatKnowledge &k)
 
 int worldBudget(int cardsLeft)
 {
-    static constexpr int Budget[10] = {1, 48, 48, 48, 40, 32, 24, 16, 10, 6};
+    // Twice these played 0.18 points a deal better against the classic level
+    // (1,000 duplicate deals); four times, no better again.
+    static constexpr int Budget[10] = {1, 96, 96, 96, 80, 64, 48, 32, 20, 12};
     return Budget[std::clamp(cardsLeft, 0, 9)];
 }
 

@@ -14,12 +14,14 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace moravel::online {
@@ -121,9 +123,12 @@ public:
         setPalette(p);
     }
 
+    const QList<CutCell> &cutCells() const { return m_cut; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        m_cut.clear();
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
         const int w = width();
@@ -157,7 +162,35 @@ protected:
         }
     }
 
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::ToolTip) {
+            return QWidget::event(e);
+        }
+        const auto *help = static_cast<QHelpEvent *>(e);
+        for (const CutCell &cell : std::as_const(m_cut)) {
+            if (cell.area.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), cell.whole, this, cell.area);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+
 private:
+    // Draws `text` in `area`, shortened with an ellipsis when it is wider; the whole text
+    // is then kept for the tooltip.
+    void drawFitted(QPainter &p, const QRect &area, const QString &text)
+    {
+        const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, area.width());
+        p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+        if (shown != text) {
+            m_cut.append({area, shown, text});
+        }
+    }
+
     void drawNoConnect(QPainter &p, int y)
     {
         p.save();
@@ -184,8 +217,8 @@ private:
             p.drawText(QRect(8, y, 36, Pitch), Qt::AlignVCenter, QStringLiteral("%1.").arg(i + 1));
             DrawFlag(line.Country, p, QPoint(48, y + (Pitch - FlagSize.height()) / 2));
             FaceIcon(line.Sex, p, QPoint(72, y + (Pitch - 16) / 2));
-            p.drawText(QRect(96, y, 150, Pitch), Qt::AlignVCenter, line.Nick);
-            p.drawText(QRect(250, y, 180, Pitch), Qt::AlignVCenter, line.City);
+            drawFitted(p, QRect(96, y, 150, Pitch), line.Nick);
+            drawFitted(p, QRect(250, y, 176, Pitch), line.City);
             p.drawText(QRect(430, y, width() - 438, Pitch), Qt::AlignVCenter | Qt::AlignRight,
                        formatRating(line.Rating));
         }
@@ -197,6 +230,7 @@ private:
         if (m_board.tableRead && !m_board.tableOk) {
             drawNoConnect(p, top);
         } else if (m_board.tableRead) {
+            const int scoreWidth = p.fontMetrics().horizontalAdvance(QStringLiteral("-00000"));
             for (int i = 0; i < TopTenLines; ++i) {
                 const TKyxRecord &line = m_board.lines[static_cast<size_t>(i)];
                 if (line.isEmpty()) {
@@ -217,13 +251,15 @@ private:
                 FaceIcon(line.R07.isEmpty() ? QChar(u'M') : line.R07.front(), p,
                          QPoint(x, y + (Pitch - 16) / 2));
                 x += 24;
-                p.drawText(QRect(x, y, 150, Pitch), Qt::AlignVCenter, chatShownText(line.Nick));
+                drawFitted(p, QRect(x, y, 150, Pitch), chatShownText(line.Nick));
                 x += 154;
                 const QString where = c == 3 ? chatShownText(line.City)
                                              : chatShownText(line.City) + QStringLiteral(", ") +
                                                    chatShownText(line.Country);
-                p.drawText(QRect(x, y, 240, Pitch), Qt::AlignVCenter, where);
-                p.drawText(QRect(x + 240, y, width() - x - 248, Pitch),
+                // The place takes all the room the score leaves.
+                const int scoreLeft = width() - 8 - scoreWidth;
+                drawFitted(p, QRect(x, y, scoreLeft - 8 - x, Pitch), where);
+                p.drawText(QRect(scoreLeft, y, scoreWidth, Pitch),
                            Qt::AlignVCenter | Qt::AlignRight, QString::number(line.Score));
             }
         }
@@ -270,6 +306,7 @@ private:
     }
 
     const WorldBoard &m_board;
+    QList<CutCell> m_cut;
 };
 
 TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QString accountNick,
@@ -339,6 +376,16 @@ TFormServerRead::TFormServerRead(WebServices &web, PassportHolder &passport, QSt
 }
 
 TFormServerRead::~TFormServerRead() = default;
+
+QWidget *TFormServerRead::boardView() const
+{
+    return m_view;
+}
+
+QList<CutCell> TFormServerRead::cutCells() const
+{
+    return m_view->cutCells();
+}
 
 int TFormServerRead::category()
 {
@@ -513,17 +560,19 @@ TFormServerWrite::TFormServerWrite(WebServices &web, PassportHolder &passport, i
     connect(m_passportButton, &QPushButton::clicked, this, &TFormServerWrite::editPassport);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    for (TKyxCardsButton *button : {m_send, m_passportButton, close}) {
+        button->setMinimumWidth(100);
+    }
+
     auto *top = new QHBoxLayout;
+    top->setSpacing(16);
     top->addWidget(medal, 0, Qt::AlignTop);
     top->addWidget(m_values, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_send);
-    bottom->addWidget(m_passportButton);
-    bottom->addStretch();
-    bottom->addWidget(close);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 14);
+    layout->setSpacing(12);
     layout->addLayout(top);
-    layout->addLayout(bottom);
+    layout->addLayout(widgets::centredButtonRow({m_send, m_passportButton, close}));
     m_send->setEnabled(isPassportValid(m_passport.passport.name, m_passport.passport.city));
     showValues();
 }

@@ -54,6 +54,14 @@ struct WorldBoard {
     std::function<void(QPainter &, const QRect &)> tournament; // category 5, once read
 };
 
+// A text the viewer drew shortened to fit its column: where it stands, what was drawn
+// and the whole text its tooltip shows.
+struct CutCell {
+    QRect area;
+    QString shown;
+    QString whole;
+};
+
 // `TFormServerRead`: the world top ten, one category of seven at a time.
 class TFormServerRead : public QDialog {
     Q_OBJECT
@@ -81,6 +89,9 @@ public:
     const WorldBoard &board() const { return m_board; }
     QPushButton *categoryButton(int category) const;
     QPushButton *refreshButton() const { return m_refresh; }
+    QWidget *boardView() const;
+    // The texts shortened at the last paint of the board.
+    QList<CutCell> cutCells() const;
     // Selects and redraws a category, as its button does.
     void showCategory(int category);
     void refresh();

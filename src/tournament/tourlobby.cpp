@@ -77,17 +77,13 @@ void TFTour4::build()
 {
     auto *column = new QVBoxLayout(this);
 
-    auto *top = new QHBoxLayout;
+    // The message band stands over the tables only while there is a message.
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("LabelWe"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setStyleSheet(QStringLiteral("color: #7a0000;"));
-    top->addWidget(m_message, 1);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("ImageStatus"));
-    m_status->setFixedSize(48, 48);
-    top->addWidget(m_status);
-    column->addLayout(top);
+    m_message->setVisible(false);
+    column->addWidget(m_message);
 
     auto *middle = new QHBoxLayout;
     auto *tables = new QGridLayout;
@@ -127,6 +123,10 @@ void TFTour4::build()
     middle->addLayout(tables);
 
     auto *side = new QVBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("ImageStatus"));
+    m_status->setFixedSize(48, 48);
+    side->addWidget(m_status, 0, Qt::AlignRight);
     auto *results = new QFrame(this);
     results->setObjectName(QStringLiteral("PanelPl"));
     results->setFrameShape(QFrame::StyledPanel);
@@ -288,6 +288,7 @@ void TFTour4::applyOutcome(const RefreshOutcome &outcome, bool clearNow)
     f.setPixelSize(messageFontHeight(outcome.message));
     f.setBold(true);
     m_message->setFont(f);
+    showMessageBand(!outcome.message.isEmpty());
     const QString state = outcome.serverOn ? QStringLiteral("On") : QStringLiteral("Off");
     m_status->setPixmap(widgets::dialogPicture(outcome.serverOn ? QStringLiteral("GTourOn")
                                                                 : QStringLiteral("GTourOff"),
@@ -304,6 +305,22 @@ void TFTour4::applyOutcome(const RefreshOutcome &outcome, bool clearNow)
     m_state.held = outcome.held;
     if (outcome.dropLink && m_link.giveUp) {
         m_link.giveUp();
+    }
+}
+
+void TFTour4::showMessageBand(bool shown)
+{
+    if (shown == m_message->isVisibleTo(this)) {
+        return;
+    }
+    // The window grows or shrinks by the band, so the tables keep their size.
+    const int before = height();
+    const int band =
+        (shown ? m_message->sizeHint().height() : m_message->height()) + layout()->spacing();
+    m_message->setVisible(shown);
+    if (isVisible()) {
+        layout()->activate(); // the new minimum height, before the window is resized
+        resize(width(), before + (shown ? band : -band));
     }
 }
 

@@ -102,6 +102,7 @@ private:
     void readOwnRecord();
     void showResults(std::optional<int> place);
     void applyOutcome(const RefreshOutcome &outcome, bool clearNow);
+    void showMessageBand(bool shown);
     void clearSeats(int table, std::array<bool, SeatCount> seats, std::function<void()> then);
     void giveUp(int table, int seat);
     void take(int table, int seat);

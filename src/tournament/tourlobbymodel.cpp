@@ -92,6 +92,9 @@ QString shownMessage(const QString &message)
 {
     QString shown = message;
     shown.replace(u'_', u' ');
+    if (shown.trimmed().isEmpty() || shown.trimmed() == QLatin1String("#")) {
+        return {};
+    }
     return shown;
 }
 

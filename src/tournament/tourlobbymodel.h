@@ -84,7 +84,8 @@ struct RefreshOutcome {
 RefreshOutcome applyRefresh(const RefreshInput &input, const QString &ownNick, HeldSeat held,
                             bool linkUp, int failedReadsBefore);
 
-// The server message as shown: every '_' a blank.
+// The server message as shown: every '_' a blank; empty when there is none (nothing but
+// blanks, or the empty-field mark "#").
 QString shownMessage(const QString &message);
 // The font height of the message label: 28, 24 past 39 characters, 20 past 54.
 int messageFontHeight(const QString &shown);

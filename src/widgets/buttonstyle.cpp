@@ -179,6 +179,15 @@ Rgb recolour(Rgb c, TColorSB scheme, int k, bool nataPicture)
     return c;
 }
 
+double relativeLuminance(Rgb c)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
 bool needsRecolouring(TColorSB scheme, int k)
 {
     return scheme != TColorSB::DRed || k != 0;

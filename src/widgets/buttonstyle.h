@@ -72,6 +72,8 @@ Rgb lighten(Rgb c, int k);
 bool isFarFromRed(Rgb c);
 // The whole rule; nataPicture marks pixels of the "Q" pictures.
 Rgb recolour(Rgb c, TColorSB scheme, int k, bool nataPicture = false);
+// The relative luminance of an sRGB colour, 0 (black) to 1 (white), as contrast ratios use it.
+double relativeLuminance(Rgb c);
 // Red pictures are drawn untouched in the red scheme without lightening.
 bool needsRecolouring(TColorSB scheme, int k);
 

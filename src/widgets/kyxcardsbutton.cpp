@@ -57,6 +57,7 @@ QColor TKyxCardsButton::fontColor() const
 
 void TKyxCardsButton::setFontColor(const QColor &colour)
 {
+    m_ownFontColour = true;
     QPalette pal = palette();
     pal.setColor(QPalette::ButtonText, colour);
     setPalette(pal);
@@ -146,7 +147,38 @@ QColor TKyxCardsButton::captionColour() const
     if (m_lightFont && m_mouseOver) {
         return m_colorMouse;
     }
-    return fontColor();
+    return m_ownFontColour ? fontColor() : readableCaptionColour();
+}
+
+QColor TKyxCardsButton::readableCaptionColour() const
+{
+    const QImage &image = face();
+    const QRect caption = captionRect();
+    const int cap = buttonstyle::capWidth(height());
+    const int half = std::max(1, QFontMetrics(font()).ascent() / 2);
+    const int top = std::max(0, caption.center().y() - half);
+    const int bottom = std::min(image.height() - 1, caption.center().y() + half);
+    // The worst contrast each colour has on any row behind the caption (WCAG ratio).
+    double worstOnWhite = 21.0;
+    double worstOnBlack = 21.0;
+    for (int y = top; y <= bottom; ++y) {
+        double sum = 0;
+        int n = 0;
+        for (int x = cap; x < image.width() - cap; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 0) {
+                sum += buttonstyle::relativeLuminance({c.red(), c.green(), c.blue()});
+                ++n;
+            }
+        }
+        if (n == 0) {
+            continue;
+        }
+        const double luminance = sum / n;
+        worstOnWhite = std::min(worstOnWhite, 1.05 / (luminance + 0.05));
+        worstOnBlack = std::min(worstOnBlack, (luminance + 0.05) / 0.05);
+    }
+    return worstOnWhite > worstOnBlack ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QPoint TKyxCardsButton::glyphPosition() const
@@ -217,7 +249,7 @@ QSize TKyxCardsButton::minimumSizeHint() const
     return sizeHint();
 }
 
-const QImage &TKyxCardsButton::face()
+const QImage &TKyxCardsButton::face() const
 {
     const buttonface::FaceOptions options{m_colorSB, m_kLightSB, m_nata, m_smooth};
     if (m_face.isNull() || m_faceSize != size() || !(m_faceOptions == options)) {

@@ -45,7 +45,8 @@ public:
     void setColorSB(TColorSB scheme);
     QColor colorMouse() const { return m_colorMouse; }
     void setColorMouse(const QColor &colour);
-    // The caption's normal colour; kept in the palette as ButtonText.
+    // The caption's normal colour; kept in the palette as ButtonText. Until it is set,
+    // the caption is black or white, whichever stands out more on the face behind it.
     QColor fontColor() const;
     void setFontColor(const QColor &colour);
     bool lightFont() const { return m_lightFont; }
@@ -100,10 +101,13 @@ protected:
 
 private:
     void drawFocusMark(QPainter &painter, QPoint shift) const;
-    const QImage &face();
+    const QImage &face() const;
+    // Black or white, whichever contrasts more with the face rows behind the caption.
+    QColor readableCaptionColour() const;
 
     TColorSB m_colorSB = TColorSB::DRed;
     QColor m_colorMouse{255, 255, 255};
+    bool m_ownFontColour = false;
     bool m_lightFont = false;
     bool m_grayDis = false;
     THeightSB m_heightSB = THeightSB::D30;
@@ -118,9 +122,9 @@ private:
     bool m_mouseOver = false;
 
     // The button's own canvas: the assembled face, redrawn when size or look change.
-    QImage m_face;
-    QSize m_faceSize;
-    buttonface::FaceOptions m_faceOptions;
+    mutable QImage m_face;
+    mutable QSize m_faceSize;
+    mutable buttonface::FaceOptions m_faceOptions;
 };
 
 } // namespace moravel

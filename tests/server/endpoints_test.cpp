@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QThread>
@@ -527,6 +528,63 @@ TEST_P(ServerTest, TransfersKeepTheRulesAndTheLedger)
     EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 30);
 }
 
+// A client library sends a request again by itself when its connection closes before the
+// answer: the payer's last transfer arriving again moments later moves nothing a second time
+// and is answered as the first was. Another transfer, or the same one later, moves Kyxs.
+TEST_P(ServerTest, ATransferSentAgainAfterALostAnswerMovesTheKyxsOnce)
+{
+    for (const char *nick : {"Ann", "Bob", "Cyd"}) {
+        create(QLatin1String(nick), QStringLiteral("secret"));
+    }
+    grant(QStringLiteral("Ann"), 100);
+    const auto fromAnn = [&](const char *to, qint64 amount) {
+        return post(m_port, transferBody(QLatin1String(to), amount, QStringLiteral("Ann"),
+                                         QStringLiteral("secret")))
+            .body;
+    };
+    // The ledger's transfers so far, as if made long ago.
+    const auto ageLedger = [&] {
+        {
+            QSqlDatabase db = openDatabase(QStringLiteral("age"));
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(QStringLiteral(
+                "UPDATE ledger SET at = '2020-01-01T00:00:00.000Z' WHERE kind = 'transfer'")))
+                << query.lastError().text().toStdString();
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("age"));
+    };
+    struct Step {
+        const char *what;
+        const char *to;
+        qint64 amount;
+        bool ageFirst;
+        qint64 ann, bob, cyd;
+    };
+    const Step steps[] = {
+        {"a transfer", "Bob", 10, false, 90, 10, 0},
+        {"the same again", "Bob", 10, false, 90, 10, 0},
+        {"another amount", "Bob", 5, false, 85, 15, 0},
+        {"another recipient", "Cyd", 5, false, 80, 15, 5},
+        {"the one before the last again", "Bob", 5, false, 75, 20, 5},
+        {"the same, long after", "Bob", 5, true, 70, 25, 5},
+        {"the whole balance", "Cyd", 70, false, 0, 25, 75},
+        {"the whole balance again", "Cyd", 70, false, 0, 25, 75},
+    };
+    for (const Step &step : steps) {
+        if (step.ageFirst) {
+            ageLedger();
+        }
+        EXPECT_EQ(fromAnn(step.to, step.amount), "ok$") << step.what;
+        EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), step.ann) << step.what;
+        EXPECT_EQ(balanceOf(m_port, QStringLiteral("Bob")), step.bob) << step.what;
+        EXPECT_EQ(balanceOf(m_port, QStringLiteral("Cyd")), step.cyd) << step.what;
+    }
+    EXPECT_EQ(fromAnn("Cyd", 1), "no$balance$") << "nothing left";
+    EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{100, 100}));
+}
+
 // Two server processes on one store, four clients moving Kyxs around a ring at once: no balance
 // goes below 0, and the Kyxs that exist are exactly the granted ones.
 TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
@@ -574,7 +632,9 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
     }
     EXPECT_EQ(sum, 60);
 
-    // The ledger holds every movement: three grants and each accepted transfer.
+    // The ledger holds every movement: three grants and each accepted transfer, one row for
+    // a transfer and its immediate repeat (taken for the same request sent again); each
+    // member's balance is what the ledger gave and took.
     QSqlDatabase db = openDatabase(QStringLiteral("ledger"));
     ASSERT_TRUE(db.isOpen());
     {
@@ -587,7 +647,17 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
         EXPECT_EQ(query.value(2).toInt(), 60);
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toString(), QStringLiteral("transfer"));
-        EXPECT_EQ(query.value(1).toInt(), done.load());
+        EXPECT_GT(query.value(1).toInt(), 0);
+        EXPECT_LE(query.value(1).toInt(), done.load());
+        for (const QString &nick : nicks) {
+            ASSERT_TRUE(query.exec(
+                QStringLiteral("SELECT COALESCE(SUM(CASE WHEN recipient = '%1' THEN amount ELSE 0 "
+                               "END), 0) - COALESCE(SUM(CASE WHEN payer = '%1' THEN amount ELSE 0 "
+                               "END), 0) FROM ledger")
+                    .arg(nick.toLower())));
+            ASSERT_TRUE(query.next());
+            EXPECT_EQ(query.value(0).toLongLong(), balanceOf(m_port, nick)) << nick.toStdString();
+        }
     }
     db.close();
     db = QSqlDatabase();
@@ -983,6 +1053,10 @@ TEST_P(ServerTest, RatedCycleIsCheckedRecordedOnceAndRewardedByTheServer)
     settled.konl = 1;
     settled.score = 10;
     EXPECT_EQ(write(settled), "ok$");
+    // Sent again (its answer lost): accepted, and the result is not counted twice.
+    const QByteArray settledRecord = record();
+    EXPECT_EQ(write(settled), "ok$");
+    EXPECT_EQ(record(), settledRecord);
     Rated again = settled;
     again.rating = moravel::online::settledRating(settled.kon, settled.rating, 10);
     again.konl = 2;

@@ -32,6 +32,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 
 namespace moravel::table {
 namespace {
@@ -131,6 +132,14 @@ private:
     QProcess m_process;
     QByteArray m_output;
 };
+
+void screenshot(QWidget &widget, const QString &name)
+{
+    QTest::qWait(150);
+    const QString path = QDir::temp().filePath(name);
+    widget.grab().save(path);
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
 
 class TourWindow : public ::testing::Test {
 protected:
@@ -293,6 +302,43 @@ TEST_F(TourWindow, LobbyTakesASeatFollowsTheServiceOnItsTimerAndGivesTheSeatUp)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     QTest::mouseClick(lobby->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return game.tournament()->lobby() == nullptr; }, 5000));
+}
+
+// The message band over the tables stands only while the operator has a message out.
+TEST_F(TourWindow, TheMessageBandIsShownOnlyWhileTheServerSendsAMessage)
+{
+    GameWindow game({records::ProgramFolder(folder), QString(), 4});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    tournament::TFTour4 *lobby = openLobby(game);
+    ASSERT_NE(lobby, nullptr);
+    QLabel *band = lobby->messageLabel();
+    const auto messageAndRefresh = [&](const QString &message) {
+        const auto [code, output] =
+            servertest::runServerCommand({QStringLiteral("tour"), QStringLiteral("--data"),
+                                          data.path(), QStringLiteral("--message"), message});
+        ASSERT_EQ(code, 0) << output.toStdString();
+        const int before = lobby->refreshesDone();
+        QTest::mouseClick(lobby->refreshButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lobby->refreshesDone() > before; }, 15000));
+        QTest::qWait(100); // the layout follows
+    };
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_EQ(band->text(), QStringLiteral("Final round today"));
+    screenshot(*lobby, QStringLiteral("moravel-lobby-message.png"));
+    const QPoint tablesWithBand = lobby->tableCaption(1)->mapTo(lobby, QPoint());
+
+    ASSERT_NO_FATAL_FAILURE(messageAndRefresh(QString()));
+    EXPECT_FALSE(band->isVisible()) << "no empty band";
+    EXPECT_LT(lobby->tableCaption(1)->mapTo(lobby, QPoint()).y(), tablesWithBand.y())
+        << "the tables move up into its place";
+    EXPECT_EQ(lobby->statusPicture()->accessibleName(), QStringLiteral("Server On"));
+    screenshot(*lobby, QStringLiteral("moravel-lobby-no-message.png"));
+
+    ASSERT_NO_FATAL_FAILURE(messageAndRefresh(QStringLiteral("Semi-finals at 8")));
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_EQ(band->text(), QStringLiteral("Semi-finals at 8"));
+    EXPECT_EQ(lobby->tableCaption(1)->mapTo(lobby, QPoint()), tablesWithBand);
+    QTest::mouseClick(lobby->closeButton(), Qt::LeftButton);
 }
 
 // With the graphical design the top ten button shows the world viewer's tournament

@@ -21,16 +21,22 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace moravel::table {
 namespace {
@@ -97,6 +103,8 @@ template <typename T> T waitFor(std::function<void(std::function<void(const T &)
 
 // A loopback relay in front of the server. Once told, it keeps the reply to the next rated
 // record write from the client: the server has written it, the client gets a gateway failure.
+// Or it drops the connection of the next request holding a marker once the server answered,
+// as a connection lost on the way back.
 class LossyRelay : public QObject {
 public:
     explicit LossyRelay(quint16 target) : m_target(target)
@@ -106,7 +114,11 @@ public:
     bool listen() { return m_listener.listen(QHostAddress::LocalHost, 0); }
     quint16 port() const { return m_listener.serverPort(); }
     void loseNextWriteReply() { m_armed = true; }
+    void dropNextReplyTo(const QByteArray &marker) { m_dropMarker = marker; }
     int lost() const { return m_lost; }
+    // Counts the requests that hold `marker` from now on.
+    void count(const QByteArray &marker) { m_seen.insert(marker, 0); }
+    int requestsWith(const QByteArray &marker) const { return m_seen.value(marker); }
 
 private:
     void relayNew()
@@ -122,20 +134,34 @@ private:
             // The request bytes since the last reply, and whether its reply is to be lost.
             auto request = std::make_shared<QByteArray>();
             auto losing = std::make_shared<bool>(false);
+            auto dropping = std::make_shared<bool>(false);
             connect(client, &QTcpSocket::readyRead, upstream,
-                    [this, client, upstream, request, losing] {
+                    [this, client, upstream, request, losing, dropping] {
                         const QByteArray bytes = client->readAll();
                         *request += bytes;
                         if (m_armed && request->contains(online::GameCode + QByteArray("kon="))) {
                             m_armed = false;
                             *losing = true;
                         }
+                        if (!m_dropMarker.isEmpty() && request->contains(m_dropMarker)) {
+                            m_dropMarker.clear();
+                            *dropping = true;
+                        }
                         upstream->write(bytes);
                     });
             connect(upstream, &QTcpSocket::readyRead, client,
-                    [this, client, upstream, request, losing] {
+                    [this, client, upstream, request, losing, dropping] {
                         const QByteArray bytes = upstream->readAll();
+                        for (auto it = m_seen.begin(); it != m_seen.end(); ++it) {
+                            it.value() += request->contains(it.key()) ? 1 : 0;
+                        }
                         request->clear();
+                        if (*dropping) {
+                            ++m_lost;
+                            client->abort();
+                            upstream->abort();
+                            return;
+                        }
                         if (*losing) {
                             // A whole reply, so the client library does not send the request
                             // again by itself.
@@ -157,6 +183,8 @@ private:
     QTcpServer m_listener;
     quint16 m_target;
     bool m_armed = false;
+    QByteArray m_dropMarker;
+    QHash<QByteArray, int> m_seen;
     int m_lost = 0;
 };
 
@@ -381,6 +409,11 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_EQ(submit->place(), 1);
     EXPECT_FALSE(submit->sendButton()->isEnabled()) << "one send per offer";
     screenshot(*submit, QStringLiteral("moravel-world-submit.png"));
+    // The buttons stand as far apart as in the other dialogs' button rows.
+    const auto *close = submit->findChild<QWidget *>(QStringLiteral("Close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_GE(submit->passportButton()->x() - submit->sendButton()->geometry().right(), 12);
+    EXPECT_GE(close->x() - submit->passportButton()->geometry().right(), 12);
     EXPECT_EQ(game.settings().nickname, QStringLiteral("Tester")) << "the passport is kept";
     submit->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return game.submitDialog() == nullptr; }, 5000));
@@ -474,6 +507,87 @@ TEST_F(WorldEndToEnd, ACycleResultIsSentAndShownInTheWorldTopTen)
     EXPECT_TRUE(submit->sendButton()->isEnabled());
     EXPECT_FALSE(submit->sent());
     submit->reject();
+    game.window().close();
+}
+
+// Lines of a world table put straight into the server's store, as the phone table's own
+// program leaves them; empty texts are "#".
+void storeTableLines(const QString &dataFolder, int gid,
+                     const QList<std::tuple<QString, QString, QString, int>> &lines)
+{
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wt"));
+        db.setDatabaseName(QDir(dataFolder).filePath(QStringLiteral("moravel.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        int cycle = 0;
+        for (const auto &[nick, city, country, score] : lines) {
+            query.prepare(QStringLiteral(
+                "INSERT INTO wt_lines (gid, score, nick, nick_key, city, city_key, country, r07, "
+                "r08, r09, r10, cycle, at) VALUES (?, ?, ?, ?, ?, ?, ?, 'W', '#', '#', '#', ?, "
+                "'2026-01-01T10:00:00.000Z')"));
+            for (const QVariant &value :
+                 {QVariant(gid), QVariant(score), QVariant(nick), QVariant(nick.toLower()),
+                  QVariant(city), QVariant(city.toLower()), QVariant(country), QVariant(++cycle)}) {
+                query.addBindValue(value);
+            }
+            ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wt"));
+}
+
+// A city and country longer than their column are shortened with an ellipsis and shown
+// whole in a tooltip; given the room, the column widens and shows them whole.
+TEST_F(WorldEndToEnd, LongCityAndCountryTextsAreShortenedWithTheWholeTextInATooltip)
+{
+    const QString longCountry = QStringLiteral("Saint_Vincent_and_the_Grenadines");
+    ASSERT_NO_FATAL_FAILURE(storeTableLines(
+        data.path(), online::GameId + online::PhoneTableOffset,
+        {{QStringLiteral("Lena"), QStringLiteral("Petropavlovsk"), longCountry, 410},
+         {QStringLiteral("Ivo"), QStringLiteral("Riga"), QStringLiteral("Latvia"), 300}}));
+    ASSERT_NO_FATAL_FAILURE(
+        storeTableLines(data.path(), online::GameId + online::AccountTableOffset,
+                        {{QStringLiteral("Marta"), QStringLiteral("Nizhny_Novgorod"),
+                          QStringLiteral("Bosnia_and_Herzegovina"), 520}}));
+    GameWindow game({records::ProgramFolder(folder), QString(), 9});
+    ASSERT_NO_FATAL_FAILURE(openToMenu(game));
+    online::TFormServerRead::setCategory(4);
+    game.openWorldTopTen();
+    online::TFormServerRead *viewer = game.worldTopTenDialog();
+    ASSERT_NE(viewer, nullptr);
+    QWidget *board = viewer->boardView();
+    const QFontMetrics metrics(board->font());
+    const std::pair<int, QString> longTexts[] = {
+        {4, QStringLiteral("Petropavlovsk, Saint Vincent and the Grenadines")},
+        {2, QStringLiteral("Nizhny Novgorod, Bosnia and Herzegovina")}};
+    for (const auto &[category, whole] : longTexts) {
+        viewer->showCategory(category);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->board().tableRead; }, 15000));
+        ASSERT_TRUE(viewer->board().tableOk);
+        viewer->resize(viewer->minimumSizeHint());
+        screenshot(*viewer, QStringLiteral("moravel-world-long-%1.png").arg(category));
+        board->grab();
+        const QList<online::CutCell> cut = viewer->cutCells();
+        ASSERT_EQ(cut.size(), 1) << "only the long place is shortened, in category " << category;
+        const online::CutCell &cell = cut.front();
+        EXPECT_EQ(cell.whole, whole);
+        EXPECT_TRUE(cell.shown.endsWith(QChar(0x2026))) << cell.shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(cell.shown.chopped(1)));
+        EXPECT_LE(metrics.horizontalAdvance(cell.shown), cell.area.width());
+        QHelpEvent tip(QEvent::ToolTip, cell.area.center(), board->mapToGlobal(cell.area.center()));
+        QApplication::sendEvent(board, &tip);
+        EXPECT_EQ(QToolTip::text(), whole);
+        // Given the room, the place is shown whole.
+        viewer->resize(1400, viewer->height());
+        board->grab();
+        EXPECT_TRUE(viewer->cutCells().isEmpty()) << "category " << category;
+        QToolTip::hideText();
+    }
+    viewer->accept();
     game.window().close();
 }
 
@@ -690,6 +804,53 @@ TEST_F(WorldEndToEnd, ASettlementWhoseReplyWasLostIsNotSentAgain)
     EXPECT_TRUE(session.gameRead);
     EXPECT_EQ(session.state, online::AccountSession::State::LoggedIn);
     EXPECT_FALSE(session.ratedGameInProgress);
+}
+
+// The connection of a transfer is lost once the server has moved the Kyxs: the client
+// library sends the request again by itself, and the server moves them once and answers the
+// repeat as it answered the first.
+TEST_F(WorldEndToEnd, ATransferWhoseAnswerWasLostIsSentAgainAndMovesTheKyxsOnce)
+{
+    LossyRelay relay(server.port());
+    ASSERT_TRUE(relay.listen());
+    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
+    addresses.account =
+        online::encipherAddress(QStringLiteral("http://127.0.0.1:%1/acc").arg(relay.port()));
+    online::WebServices web(addresses);
+    online::WebAccountService accounts(web);
+    for (const char *nick : {"Payer", "Friend"}) {
+        online::TKyxUser user;
+        user.Nick = QLatin1String(nick);
+        user.Pw = QStringLiteral("secret1");
+        user.City = QStringLiteral("Riga");
+        user.Country1 = QStringLiteral("Latvia");
+        user.Country2 = QStringLiteral("1-020");
+        user.Sex = u'M';
+        user.EMail = user.Nick + QStringLiteral("@mail.lv");
+        ASSERT_EQ(waitFor<int>([&](auto done) { web.accCreate(user, done); }), 0) << nick;
+    }
+    const auto [code, output] =
+        servertest::runServerCommand({QStringLiteral("grant"), QStringLiteral("--data"),
+                                      data.path(), QStringLiteral("Payer"), QStringLiteral("50")});
+    ASSERT_EQ(code, 0) << output.toStdString();
+    const auto balance = [&](const QString &nick) {
+        std::optional<int> read;
+        accounts.balanceRead(nick, [&](bool ok, int value) { read = ok ? value : -1; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 15000));
+        return read.value_or(-1);
+    };
+
+    const QByteArray transfer("labelkyxsave=");
+    relay.count(transfer);
+    relay.dropNextReplyTo(transfer);
+    EXPECT_TRUE(waitFor<bool>([&](auto done) {
+        accounts.balanceAdd(QStringLiteral("Friend"), 20, QStringLiteral("Payer"),
+                            QStringLiteral("secret1"), done);
+    }));
+    EXPECT_EQ(relay.lost(), 1);
+    EXPECT_EQ(relay.requestsWith(transfer), 2) << "the client library sent it again";
+    EXPECT_EQ(balance(QStringLiteral("Payer")), 30);
+    EXPECT_EQ(balance(QStringLiteral("Friend")), 20);
 }
 
 } // namespace

@@ -200,6 +200,10 @@ TEST_F(LobbyModel, ServerMessageShowsBlanksAndShrinksWithItsLength)
 {
     EXPECT_EQ(shownMessage(QStringLiteral("Final_at_8_pm__today")),
               QStringLiteral("Final at 8 pm  today"));
+    for (const char *none : {"", "___", "#", "_#_"}) {
+        EXPECT_EQ(shownMessage(QLatin1String(none)), QString()) << "no message: " << none;
+    }
+    EXPECT_EQ(shownMessage(QStringLiteral("#1_seed")), QStringLiteral("#1 seed"));
     const struct {
         int length;
         int height;

@@ -234,6 +234,54 @@ TEST_F(ButtonTest, CaptionColours)
     EXPECT_EQ(countColour(shot(*button), mouse), 0);
 }
 
+// A caption whose colour no dialog chose reads on its face: on the rows behind its letters
+// it keeps a contrast ratio of at least 2.5 on every face, dark or lightened (black on the
+// dark red face had 2.0).
+TEST(ButtonCaption, WithoutItsOwnColourTheCaptionStandsOutOnEveryFace)
+{
+    for (int s = 0; s < ColorSBCount; ++s) {
+        for (const int light : {0, 40}) {
+            for (const bool nata : {false, true}) {
+                TKyxCardsButton b(QStringLiteral("Take the place of"));
+                b.setColorSB(static_cast<TColorSB>(s));
+                b.setKLightSB(light);
+                b.setNata(nata);
+                b.resize(150, 28);
+                const QImage with = shot(b);
+                b.setText(QString());
+                const QImage face = shot(b);
+                const QColor caption = b.captionColour();
+                const double onCaption = buttonstyle::relativeLuminance(
+                    {caption.red(), caption.green(), caption.blue()});
+                double worst = 21.0;
+                for (int y = 0; y < face.height(); ++y) {
+                    double sum = 0;
+                    int letters = 0;
+                    for (int x = 0; x < face.width(); ++x) {
+                        if (with.pixel(x, y) != face.pixel(x, y)) {
+                            sum += buttonstyle::relativeLuminance(rgbAt(face, x, y));
+                            ++letters;
+                        }
+                    }
+                    if (letters > 0) {
+                        const double behind = sum / letters;
+                        worst = std::min(worst, (std::max(onCaption, behind) + 0.05) /
+                                                    (std::min(onCaption, behind) + 0.05));
+                    }
+                }
+                EXPECT_GE(worst, 2.5) << "scheme " << s << " lightened " << light << " nata "
+                                      << nata << " caption " << caption.name().toStdString();
+            }
+        }
+    }
+    // The reported face: the plain dark red button gets a light caption, and a colour a
+    // dialog chose is kept.
+    TKyxCardsButton plain(QStringLiteral("Close"));
+    EXPECT_EQ(plain.captionColour(), QColor(Qt::white));
+    plain.setFontColor(Qt::black);
+    EXPECT_EQ(plain.captionColour(), QColor(Qt::black));
+}
+
 TEST_F(ButtonTest, GlyphPlacesAndCaptionMargin)
 {
     QPixmap glyph(10, 10);
