@@ -280,7 +280,7 @@ constexpr int trumpKey(int value)
     return 16 * TrumpGroup + value;
 }
 
-// cheapestTrump and chooseTrump (classic.h), inlined where the players ask them.
+// CheapestTrump and ChooseTrump (classic.h), inlined where the players ask them.
 [[gnu::always_inline]] inline int cheapest(std::uint64_t hand)
 {
     const std::uint16_t held = values(hand, TrumpGroup);
@@ -327,17 +327,17 @@ constexpr int trumpKey(int value)
 
 } // namespace
 
-int cheapestTrump(std::uint64_t hand)
+int CheapestTrump(std::uint64_t hand)
 {
     return cheapest(hand);
 }
 
-int chooseTrump(std::uint64_t hand, std::uint64_t played, int b)
+int ChooseTrump(std::uint64_t hand, std::uint64_t played, int b)
 {
     return trumpToBeat(hand, played, b);
 }
 
-int discardKey(std::uint64_t hand)
+int LowestRankSlot(std::uint64_t hand)
 {
     return lowestValueKey(hand);
 }

@@ -62,14 +62,15 @@ std::uint64_t legalKeys(const View &view);
 // the decision names none or a card the rules refuse (a state no deal produces).
 int chooseKey(const View &view);
 
-// The queries the followers share, on the seat's keys:
+// The hand queries the followers share, under the names the playing rules give
+// them; on key masks a card's slot is its key (slot order is key order):
 // the first trump held of six, seven, eight, nine, queen, king, ace, ten (never the jack);
-int cheapestTrump(std::uint64_t hand);
+int CheapestTrump(std::uint64_t hand);
 // a trump that beats value `b`: the ten whenever it does; the ace, king or queen
 // while a higher honour is unseen; else the cheapest trump that beats b;
-int chooseTrump(std::uint64_t hand, std::uint64_t played, int b);
+int ChooseTrump(std::uint64_t hand, std::uint64_t played, int b);
 // the discard: the smallest rank value held, the right-most of equals.
-int discardKey(std::uint64_t hand);
+int LowestRankSlot(std::uint64_t hand);
 
 // Rank values 1..9 of one group sit at bits 1..9 of its 16.
 inline constexpr std::uint64_t GroupValues = 0x3fe;
@@ -83,7 +84,7 @@ inline int winningKey(std::uint64_t trick, unsigned lead)
     return static_cast<int>(std::bit_width(trick & ((GroupValues << (16 * lead)) | TrumpKeys))) - 1;
 }
 // The trick position 1..4 that wins `count` cards led by table[0].
-inline int winningPosition(const std::uint8_t *table, int count)
+inline int WinningPosition(const std::uint8_t *table, int count)
 {
     std::uint64_t trick = 0;
     for (int p = 0; p < count; ++p) {

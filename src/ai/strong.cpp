@@ -154,9 +154,10 @@ StrongDecision chooseStrong(const SeatKnowledge &knowledge, const StrongOptions 
     position.takenPoints = knowledge.takenPoints;
     position.takenCards = knowledge.takenCards;
     // The searches are told to stop a little before the cap: winding down takes
-    // up to one stop check's worth of search (a thousand nodes, well under a
-    // millisecond), so the decision still ends within the cap.
-    const double stopAtMs = options.timeCapMs - 1.0;
+    // one stop check's worth of search (a thousand nodes, well under a
+    // millisecond), and on a busy machine the thread may wait its turn for a
+    // few more, so the decision still ends within the cap.
+    const double stopAtMs = options.timeCapMs * 0.99;
     const auto overdue = [&] {
         return elapsedMs() >= stopAtMs || (stop && stop());
     };

@@ -65,9 +65,9 @@ TEST(ClassicKeys, TrumpHonoursTakeTheirRankValues)
 TEST(ClassicQueries, DiscardTakesTheRightMostOfEquals)
 {
     // Two sixes, the spade displayed right of the diamond under a hearts trump.
-    EXPECT_EQ(at(discardKey(keysOf("6б 8ч 6п", Suit::Hearts)), Suit::Hearts), "6п");
-    EXPECT_EQ(at(discardKey(keysOf("7б 8ч 7к", Suit::Spades)), Suit::Spades), "7б");
-    EXPECT_EQ(discardKey(0), NoKey);
+    EXPECT_EQ(at(LowestRankSlot(keysOf("6б 8ч 6п", Suit::Hearts)), Suit::Hearts), "6п");
+    EXPECT_EQ(at(LowestRankSlot(keysOf("7б 8ч 7к", Suit::Spades)), Suit::Spades), "7б");
+    EXPECT_EQ(LowestRankSlot(0), NoKey);
 }
 
 TEST(ClassicQueries, CheapestTrumpKeepsTheTenForLast)
@@ -78,7 +78,7 @@ TEST(ClassicQueries, CheapestTrumpKeepsTheTenForLast)
     };
     for (const Case c : {Case{"1п Дп 6п", "6п"}, Case{"1п Дп", "Дп"}, Case{"1п Тп Кп", "Кп"},
                          Case{"1п Тп", "Тп"}, Case{"1п 6ч", "1п"}, Case{"Вп 6ч", "-"}}) {
-        EXPECT_EQ(at(cheapestTrump(keysOf(c.hand, Suit::Spades)), Suit::Spades), c.expected)
+        EXPECT_EQ(at(CheapestTrump(keysOf(c.hand, Suit::Spades)), Suit::Spades), c.expected)
             << c.hand;
     }
 }
@@ -107,7 +107,7 @@ TEST(ClassicQueries, ChooseTrump)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.hand) + " b=" + std::to_string(c.b));
         const int key =
-            chooseTrump(keysOf(c.hand, Suit::Spades), keysOf(c.played, Suit::Spades), c.b);
+            ChooseTrump(keysOf(c.hand, Suit::Spades), keysOf(c.played, Suit::Spades), c.b);
         EXPECT_EQ(at(key, Suit::Spades), c.expected);
     }
 }
@@ -125,7 +125,7 @@ TEST(ClassicQueries, WinningPositionOnPartialTables)
         for (Card card : test::cards(c.table)) {
             keys[n++] = static_cast<std::uint8_t>(keyOf(card, Suit::Spades));
         }
-        EXPECT_EQ(winningPosition(keys, n), c.position) << c.table;
+        EXPECT_EQ(WinningPosition(keys, n), c.position) << c.table;
     }
 }
 
