@@ -115,6 +115,13 @@ QList<Migration> migrations(SqlDialect dialect)
              // The payer's last transfer, looked up on every transfer.
              QStringLiteral("CREATE INDEX ledger_by_payer ON ledger (payer, id)"),
          }},
+        {5,
+         {
+             // The id a game gives one transfer: a resend of that request moves nothing again.
+             QStringLiteral("ALTER TABLE ledger ADD COLUMN request_id TEXT"),
+             QStringLiteral("CREATE UNIQUE INDEX ledger_by_request ON ledger (payer, request_id)"
+                            " WHERE request_id IS NOT NULL"),
+         }},
     };
     steps += tourMigrations(dialect);
     std::sort(steps.begin(), steps.end(),
