@@ -112,7 +112,8 @@ QList<Migration> migrations(SqlDialect dialect)
          }},
         {4,
          {
-             // The payer's last transfer, looked up on every transfer.
+             // Once for a repeat check that step 5's request id replaced; kept, as databases
+             // already hold it, and it serves reading a payer's ledger.
              QStringLiteral("CREATE INDEX ledger_by_payer ON ledger (payer, id)"),
          }},
         {5,

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QThread>
@@ -629,9 +628,8 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
     }
     EXPECT_EQ(sum, 60);
 
-    // The ledger holds every movement: three grants and each accepted transfer, one row for
-    // a transfer and its immediate repeat (taken for the same request sent again); each
-    // member's balance is what the ledger gave and took.
+    // The ledger holds every movement: three grants and each accepted transfer (none carries a
+    // request id, so each moves); each member's balance is what the ledger gave and took.
     QSqlDatabase db = openDatabase(QStringLiteral("ledger"));
     ASSERT_TRUE(db.isOpen());
     {
@@ -644,8 +642,7 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
         EXPECT_EQ(query.value(2).toInt(), 60);
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toString(), QStringLiteral("transfer"));
-        EXPECT_GT(query.value(1).toInt(), 0);
-        EXPECT_LE(query.value(1).toInt(), done.load());
+        EXPECT_EQ(query.value(1).toInt(), done.load());
         for (const QString &nick : nicks) {
             ASSERT_TRUE(query.exec(
                 QStringLiteral("SELECT COALESCE(SUM(CASE WHEN recipient = '%1' THEN amount ELSE 0 "
@@ -659,6 +656,39 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("ledger"));
+}
+
+// Copies of the same requests racing on two server processes: each request id moves once, and
+// every copy is answered as the first.
+TEST_P(ServerTest, CopiesOfOneTransferRacingOnTwoServersMoveOnce)
+{
+    const quint16 second = startServer();
+    ASSERT_NE(second, 0);
+    create(QStringLiteral("Ann"), QStringLiteral("secret"));
+    create(QStringLiteral("Bob"), QStringLiteral("secret"));
+    grant(QStringLiteral("Ann"), 100);
+    constexpr int Requests = 12;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 4; ++c) {
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < Requests; ++i) {
+                const QByteArray body =
+                    transferBody(QStringLiteral("Bob"), 1 + i % 3, QStringLiteral("Ann"),
+                                 QStringLiteral("secret")) +
+                    "&req=race" + QByteArray::number(i);
+                ok += post(c % 2 ? second : m_port, body).body == "ok$" ? 1 : 0;
+            }
+        });
+    }
+    for (auto &client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(ok.load(), 4 * Requests);
+    // 1 + i % 3 over twelve requests: four each of 1, 2 and 3.
+    EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 100 - 24);
+    EXPECT_EQ(balanceOf(second, QStringLiteral("Bob")), 24);
+    EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{100, 100}));
 }
 
 TEST_P(ServerTest, TwoServersOnOneStoreGiveTheSameAnswers)
