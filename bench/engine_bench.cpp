@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 //
 // Engine throughput: the play operation, each computer decision, the shuffle, and
-// whole deals played by four computer seats (the figure `moravel-cli sim` reports).
+// whole deals played by four computer seats (the figure `moravel-cli sim` reports,
+// on its lean loop and through Match).
 #include "ai/players.h"
 #include "commands.h"
 #include "core/match.h"
@@ -93,17 +94,24 @@ void BM_ShuffledDeck(benchmark::State &st)
 }
 BENCHMARK(BM_ShuffledDeck);
 
+// Whole deals of four classic computer seats: `moravel-cli sim`'s lean loop, and
+// the same deals through Match and its deal flow, for comparison.
+template <cli::SimResult (*Simulate)(long, std::optional<std::uint64_t>)>
 void BM_WholeDeals(benchmark::State &st)
 {
     std::uint64_t seed = 5;
     std::int64_t deals = 0;
     for (auto _ : st) {
-        deals += cli::simulate(100, seed++).deals;
+        deals += Simulate(100, seed++).deals;
     }
+    st.SetItemsProcessed(deals);
     st.counters["deals_per_second"] =
         benchmark::Counter(static_cast<double>(deals), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeDeals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeDeals<cli::simulate>)->Name("WholeDealsLean")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeDeals<cli::simulateWithMatch>)
+    ->Name("WholeDealsMatch")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #pragma once
 
-#include "ai/queries.h"
+#include "ai/classic.h"
 #include "core/dealflow.h"
 #include "core/deck.h"
 #include "core/matchstate.h"
@@ -11,21 +11,20 @@
 
 namespace moravel::ai {
 
-// The computer player of each trick position. Each reads the match state for
-// `seat` and returns the slot of the card to play (a legal one); the deal flow
-// plays it. `random` serves only the lead's last resort, which play never reaches.
+// The classic players (ai/classic.h) on the match state: each reads the seat's
+// hand, the finished tricks and the table, and returns the slot of the card
+// chosen, 0 for none. `random` serves only the lead's last resort, which play
+// never reaches.
 int ComputerLead(const MatchState &state, int seat, RandomSource &random);
 int ComputerSecond(const MatchState &state, int seat);
 int ComputerThird(const MatchState &state, int seat);
 int ComputerFourth(const MatchState &state, int seat);
-// The same players on a view of the seat's hand taken by the caller, so that a
-// decision summarises the hand once.
-int ComputerLead(const MatchState &state, const HandView &hand, int seat, RandomSource &random);
-int ComputerSecond(const MatchState &state, const HandView &hand);
-int ComputerThird(const MatchState &state, const HandView &hand);
-int ComputerFourth(const MatchState &state, const HandView &hand);
 
-// The computer player for the seat to move, at the trick position of the table.
+// What `seat` knows of the state, as the classic players read it.
+classic::View classicView(const MatchState &state, int seat);
+
+// The computer player for the seat to move, at the trick position of the table;
+// always a legal slot while the seat holds a card.
 int computerChoice(const MatchState &state, int seat, RandomSource &random);
 
 class ComputerPlayer final : public CardChooser {

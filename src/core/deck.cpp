@@ -138,29 +138,6 @@ Deck orderedDeck()
     return deck;
 }
 
-const std::array<Suit, 4> &displaySuitOrder(Suit trump)
-{
-    using enum Suit;
-    static constexpr std::array<Suit, 4> spades{Hearts, Clubs, Diamonds, Spades};
-    static constexpr std::array<Suit, 4> clubs{Hearts, Spades, Diamonds, Clubs};
-    static constexpr std::array<Suit, 4> diamonds{Clubs, Hearts, Spades, Diamonds};
-    static constexpr std::array<Suit, 4> hearts{Clubs, Diamonds, Spades, Hearts};
-    static constexpr std::array<Suit, 4> none{Hearts, Clubs, Diamonds, Spades};
-    switch (trump) {
-    case Spades:
-        return spades;
-    case Clubs:
-        return clubs;
-    case Diamonds:
-        return diamonds;
-    case Hearts:
-        return hearts;
-    case None:
-        break;
-    }
-    return none;
-}
-
 int sortHand(Hand &hand, Suit trump)
 {
     const auto &order = displaySuitOrder(trump);

@@ -70,6 +70,37 @@ public:
         m_state = state;
     }
 
+    // The same stream two outputs at a time, for a caller that tests for its end
+    // once per pair: `takeOne` gets a half left over from before (true: done),
+    // `takePair` the high and low halves of each word and answers 0 to go on, 1
+    // when it used only the high half (the low one is left for the next draw), 2
+    // when it used both and is done.
+    template <typename TakeOne, typename TakePair>
+    void feed32Pairs(TakeOne takeOne, TakePair takePair)
+    {
+        if (m_hasSpare) {
+            m_hasSpare = false;
+            if (takeOne(m_spare)) {
+                return;
+            }
+        }
+        std::array<std::uint64_t, 4> state = m_state;
+        for (;;) {
+            const std::uint64_t word = step(state);
+            const int used =
+                takePair(static_cast<std::uint32_t>(word >> 32), static_cast<std::uint32_t>(word));
+            if (used == 1) {
+                m_spare = static_cast<std::uint32_t>(word);
+                m_hasSpare = true;
+                break;
+            }
+            if (used == 2) {
+                break;
+            }
+        }
+        m_state = state;
+    }
+
 private:
     // xoshiro256++: fast, well tested, and fully specified, so a seed replays
     // the same deals everywhere.
@@ -99,8 +130,19 @@ Deck shuffledDeck(RandomSource &random);
 // The deck in index order 1..36 ("6ч", "6б", ... "Тп").
 Deck orderedDeck();
 
-// Suit order left to right of a sorted hand; the trump is always the last group.
-const std::array<Suit, 4> &displaySuitOrder(Suit trump);
+// Suit order left to right of a sorted hand, by trump; the trump is always the
+// last group. Constant so that tables keyed by it are built at compile time.
+inline constexpr std::array<std::array<Suit, 4>, 5> DisplaySuitOrders{{
+    {Suit::Hearts, Suit::Clubs, Suit::Diamonds, Suit::Spades}, // no trump
+    {Suit::Clubs, Suit::Diamonds, Suit::Spades, Suit::Hearts}, // hearts
+    {Suit::Clubs, Suit::Hearts, Suit::Spades, Suit::Diamonds}, // diamonds
+    {Suit::Hearts, Suit::Spades, Suit::Diamonds, Suit::Clubs}, // clubs
+    {Suit::Hearts, Suit::Clubs, Suit::Diamonds, Suit::Spades}, // spades
+}};
+constexpr const std::array<Suit, 4> &displaySuitOrder(Suit trump)
+{
+    return DisplaySuitOrders[static_cast<std::size_t>(trump)];
+}
 
 // Rewrites the hand into display order, empties the slots after the last card and
 // returns the card count.

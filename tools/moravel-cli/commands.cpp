@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "commands.h"
 
+#include "ai/classicsim.h"
 #include "ai/players.h"
 #include "core/match.h"
 #include "core/rules.h"
@@ -180,6 +181,25 @@ SimResult playMatches(Match &match, long matches)
 }
 
 SimResult simulate(long matches, std::optional<std::uint64_t> seed)
+{
+    ai::classic::ClassicSim sim = seed ? ai::classic::ClassicSim(*seed) : ai::classic::ClassicSim();
+    SimResult result;
+    for (long m = 1; m <= matches; ++m) {
+        const auto match = sim.playMatch(static_cast<int>((m - 1) % CycleLength) + 1);
+        result.deals += match.deals;
+        ++result.matches;
+        if (match.score[0] > match.score[1]) {
+            ++result.won[0];
+        } else if (match.score[1] > match.score[0]) {
+            ++result.won[1];
+        } else {
+            ++result.drawn;
+        }
+    }
+    return result;
+}
+
+SimResult simulateWithMatch(long matches, std::optional<std::uint64_t> seed)
 {
     Match match(ai::makeComputerPlayer, seed);
     return playMatches(match, matches);

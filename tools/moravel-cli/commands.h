@@ -29,8 +29,11 @@ struct SimResult {
     long drawn = 0;
 };
 // Four computer seats play whole matches, first leaders rotating by match and
-// deal; without a seed the shuffle is seeded from the system's entropy.
+// deal; without a seed the shuffle is seeded from the system's entropy. Played
+// by the lean loop (ai::classic::ClassicSim); simulateWithMatch gives the same
+// results through Match and its deal flow, slowly.
 SimResult simulate(long matches, std::optional<std::uint64_t> seed);
+SimResult simulateWithMatch(long matches, std::optional<std::uint64_t> seed);
 // Plays `matches` whole matches of computer players on `match`, counting the results.
 SimResult playMatches(Match &match, long matches);
 
