@@ -95,6 +95,7 @@ int runGrant(const ServerConfig &config)
     case TransferOutcome::Insufficient:
         std::fprintf(stderr, "moravel-server grant: the balance would fall below 0\n");
         return 1;
+    case TransferOutcome::RequestReused: // a grant carries no request id
     case TransferOutcome::Failed:
         break;
     }

@@ -21,6 +21,8 @@ constexpr std::array<const char *, 14> InfoKeys = {
     "ok",    "vk",    "telegram", "facebook",  "twitter", "instagramm", "youtube"};
 // The personal-information dialog's limits, in the same wire order.
 constexpr std::array<int, 14> InfoLimits = {20, 20, 50, 20, 50, 50, 50, 50, 50, 50, 60, 50, 50, 50};
+// The longest transfer request id kept; the game sends 16 hexadecimal characters.
+constexpr int RequestIdLimit = 32;
 
 // The pairs of one body, decoded once its form is known.
 class Fields {
@@ -415,10 +417,14 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         // A transfer: "nick" is the recipient, "from" pays and proves it with "pw".
         const auto recipient = fields.clean("nick", 1, 12);
         const auto amount = parseInteger(fields.text("R04").value_or(QString()));
+        // "req" names the user's action, so a resend of the same request moves nothing again;
+        // an older game sends none.
+        const auto requestId = fields.has("req") ? fields.clean("req", 1, RequestIdLimit)
+                                                 : std::optional<QString>(QString());
         if (!fields.has("from") || !fields.has("pw")) {
             return {reply::Refused, name};
         }
-        if (!recipient || !amount) {
+        if (!recipient || !amount || !requestId) {
             return {reply::BadValue, name};
         }
         const auto payer = signedIn("from");
@@ -428,7 +434,7 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
         if (*amount < 1 || payer->nick.compare(*recipient, Qt::CaseInsensitive) == 0) {
             return {"no$amount$", name};
         }
-        switch (m_store.transfer(payer->nick, *recipient, *amount)) {
+        switch (m_store.transfer(payer->nick, *recipient, *amount, *requestId)) {
         case TransferOutcome::Done:
             return {"ok$", name};
         case TransferOutcome::UnknownRecipient:
@@ -437,6 +443,8 @@ AccountService::Answer AccountService::handle(const QByteArray &body)
             return {reply::Refused, name};
         case TransferOutcome::Insufficient:
             return {"no$balance$", name};
+        case TransferOutcome::RequestReused:
+            return {reply::BadValue, name + " refused: request id names another transfer"};
         case TransferOutcome::Failed:
             return {reply::StoreDown, name};
         }

@@ -112,8 +112,16 @@ QList<Migration> migrations(SqlDialect dialect)
          }},
         {4,
          {
-             // The payer's last transfer, looked up on every transfer.
+             // Once for a repeat check that step 5's request id replaced; kept, as databases
+             // already hold it, and it serves reading a payer's ledger.
              QStringLiteral("CREATE INDEX ledger_by_payer ON ledger (payer, id)"),
+         }},
+        {5,
+         {
+             // The id a game gives one transfer: a resend of that request moves nothing again.
+             QStringLiteral("ALTER TABLE ledger ADD COLUMN request_id TEXT"),
+             QStringLiteral("CREATE UNIQUE INDEX ledger_by_request ON ledger (payer, request_id)"
+                            " WHERE request_id IS NOT NULL"),
          }},
     };
     steps += tourMigrations(dialect);

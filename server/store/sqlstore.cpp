@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
-#include <cstdlib>
 
 namespace moravel::server {
 
@@ -28,11 +27,6 @@ QString nowText()
 }
 
 constexpr int AttemptsPerMove = 5;
-
-// A client library sends a request again by itself, at once, when its connection closes
-// before the answer: the same transfer from the same payer this soon after it is that
-// request, not a new one (a person's next transfer is asked and confirmed first).
-constexpr qint64 RepeatedTransferMs = 10'000;
 
 void bindAll(QSqlQuery &query, std::initializer_list<QVariant> values)
 {
@@ -421,7 +415,7 @@ bool SqlStore::saveInfo(const QString &nick, const InfoRow &info)
 }
 
 TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipient, qint64 amount,
-                                   bool isGrant)
+                                   bool isGrant, const QString &requestId)
 {
     if (!begin()) {
         return TransferOutcome::Failed;
@@ -443,16 +437,18 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
             return fail(TransferOutcome::Failed);
         }
     }
-    if (!isGrant) {
-        const auto repeated = repeatsLastTransfer(query, payer, recipient, amount);
-        if (!repeated) {
-            return fail(TransferOutcome::Failed);
-        }
-        if (*repeated) {
-            // Answered as the first one was; the Kyxs moved once.
-            query.finish();
-            rollback();
-            return TransferOutcome::Done;
+    if (!isGrant && !requestId.isEmpty()) {
+        // Read after the payer's row is locked (PostgreSQL) or the write lock is held (SQLite),
+        // so a resend racing its first copy sees the first one's row.
+        const auto earlier = earlierTransfer(query, payer, requestId, recipient, amount);
+        if (earlier) {
+            if (*earlier == TransferOutcome::Done) {
+                // Answered as the first one was; the Kyxs moved once.
+                query.finish();
+                rollback();
+                return TransferOutcome::Done;
+            }
+            return fail(*earlier);
         }
     }
     const auto balanceOf = [&](const QString &nick) -> std::optional<qint64> {
@@ -495,38 +491,39 @@ TransferOutcome SqlStore::moveOnce(const QString &payer, const QString &recipien
         return fail(TransferOutcome::Failed);
     }
     if (!addLedger(query, isGrant ? "grant" : "transfer", payer, recipient, amount,
-                   isGrant ? QStringLiteral("operator") : QStringLiteral("transfer"))) {
+                   isGrant ? QStringLiteral("operator") : QStringLiteral("transfer"), requestId)) {
         return fail(TransferOutcome::Failed);
     }
     query.finish();
     return commit() ? TransferOutcome::Done : TransferOutcome::Failed;
 }
 
-std::optional<bool> SqlStore::repeatsLastTransfer(QSqlQuery &query, const QString &payer,
-                                                  const QString &recipient, qint64 amount)
+std::optional<TransferOutcome> SqlStore::earlierTransfer(QSqlQuery &query, const QString &payer,
+                                                         const QString &requestId,
+                                                         const QString &recipient, qint64 amount)
 {
     if (!execute(query,
-                 QStringLiteral("SELECT recipient, amount, at FROM ledger "
-                                "WHERE payer = ? AND kind = 'transfer' ORDER BY id DESC LIMIT 1"),
-                 {keyOf(payer)})) {
-        return std::nullopt;
+                 QStringLiteral("SELECT recipient, amount FROM ledger "
+                                "WHERE payer = ? AND request_id = ? AND kind = 'transfer'"),
+                 {keyOf(payer), requestId})) {
+        return TransferOutcome::Failed;
     }
     if (!query.next()) {
-        return false;
+        return std::nullopt;
     }
-    const QDateTime at = QDateTime::fromString(query.value(2).toString(), Qt::ISODateWithMs);
-    return query.value(0).toString() == keyOf(recipient) && query.value(1).toLongLong() == amount &&
-           at.isValid() &&
-           std::llabs(at.msecsTo(QDateTime::currentDateTimeUtc())) <= RepeatedTransferMs;
+    const bool same =
+        query.value(0).toString() == keyOf(recipient) && query.value(1).toLongLong() == amount;
+    return same ? TransferOutcome::Done : TransferOutcome::RequestReused;
 }
 
-TransferOutcome SqlStore::transfer(const QString &payer, const QString &recipient, qint64 amount)
+TransferOutcome SqlStore::transfer(const QString &payer, const QString &recipient, qint64 amount,
+                                   const QString &requestId)
 {
     // A failure to begin or commit (a busy SQLite file, a PostgreSQL conflict) is tried again.
     TransferOutcome outcome = TransferOutcome::Failed;
     for (int attempt = 0; attempt < AttemptsPerMove && outcome == TransferOutcome::Failed;
          ++attempt) {
-        outcome = moveOnce(payer, recipient, amount, false);
+        outcome = moveOnce(payer, recipient, amount, false, requestId);
     }
     return outcome;
 }
@@ -542,14 +539,16 @@ TransferOutcome SqlStore::grant(const QString &nick, qint64 amount)
 }
 
 bool SqlStore::addLedger(QSqlQuery &query, const char *kind, const QString &payer,
-                         const QString &recipient, qint64 amount, const QString &reason)
+                         const QString &recipient, qint64 amount, const QString &reason,
+                         const QString &requestId)
 {
-    query.prepare(QStringLiteral("INSERT INTO ledger (at, kind, payer, recipient, amount, reason) "
-                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+    const QVariant none(QMetaType::fromType<QString>());
+    query.prepare(QStringLiteral(
+        "INSERT INTO ledger (at, kind, payer, recipient, amount, reason, request_id) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     bindAll(query,
-            {nowText(), QString::fromLatin1(kind),
-             payer.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(keyOf(payer)),
-             keyOf(recipient), amount, reason});
+            {nowText(), QString::fromLatin1(kind), payer.isEmpty() ? none : QVariant(keyOf(payer)),
+             keyOf(recipient), amount, reason, requestId.isEmpty() ? none : QVariant(requestId)});
     return query.exec();
 }
 

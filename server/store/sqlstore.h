@@ -39,8 +39,8 @@ public:
     std::optional<qint64> place(const QString &game, double rating) override;
     std::optional<InfoRow> info(const QString &nick) override;
     bool saveInfo(const QString &nick, const InfoRow &info) override;
-    TransferOutcome transfer(const QString &payer, const QString &recipient,
-                             qint64 amount) override;
+    TransferOutcome transfer(const QString &payer, const QString &recipient, qint64 amount,
+                             const QString &requestId) override;
     TransferOutcome grant(const QString &nick, qint64 amount) override;
     GameWriteOutcome updateGameState(const QString &nick, const QString &game,
                                      const GameDecision &decide) override;
@@ -83,11 +83,13 @@ private:
     std::optional<qint64> insertRow(QSqlQuery &query, const QString &sql,
                                     std::initializer_list<QVariant> values);
     TransferOutcome moveOnce(const QString &payer, const QString &recipient, qint64 amount,
-                             bool isGrant);
-    // Inside the transfer's transaction: whether the payer's last transfer was this same one,
-    // moments ago; nothing when the ledger could not be read.
-    std::optional<bool> repeatsLastTransfer(QSqlQuery &query, const QString &payer,
-                                            const QString &recipient, qint64 amount);
+                             bool isGrant, const QString &requestId = QString());
+    // Inside the transfer's transaction, about the payer's transfer already made under this
+    // request id: nothing when none, Done when it is this one, RequestReused when it is another,
+    // Failed when the ledger could not be read.
+    std::optional<TransferOutcome> earlierTransfer(QSqlQuery &query, const QString &payer,
+                                                   const QString &requestId,
+                                                   const QString &recipient, qint64 amount);
     // Inside a transaction: the member's row locked until the end of it (PostgreSQL; SQLite's
     // IMMEDIATE transaction already holds the one write lock). False when unknown or failed.
     bool lockMember(QSqlQuery &query, const QString &nick, bool *known);
@@ -95,7 +97,8 @@ private:
     bool insertLine(QSqlQuery &query, int gid, const WtEntry &entry,
                     const std::optional<qint64> &cycle, qint64 *id);
     bool addLedger(QSqlQuery &query, const char *kind, const QString &payer,
-                   const QString &recipient, qint64 amount, const QString &reason);
+                   const QString &recipient, qint64 amount, const QString &reason,
+                   const QString &requestId = QString());
     QList<WtLine> lines(QSqlQuery &found);
 
     SqlDialect m_dialect;

@@ -103,7 +103,15 @@ struct TopTenRow {
 using InfoRow = std::array<QString, 14>;
 
 enum class CreateOutcome { Created, Taken, Failed };
-enum class TransferOutcome { Done, UnknownPayer, UnknownRecipient, Insufficient, Failed };
+// RequestReused: the payer's request id already names a different transfer.
+enum class TransferOutcome {
+    Done,
+    UnknownPayer,
+    UnknownRecipient,
+    Insufficient,
+    RequestReused,
+    Failed
+};
 
 // Everything the services keep, behind one interface so SQLite and PostgreSQL answer alike.
 // Nicks are looked up case-insensitively: "Bob" and "bob" are one member.
@@ -132,10 +140,10 @@ public:
     virtual bool saveInfo(const QString &nick, const InfoRow &info) = 0;
 
     // Debit and credit in one transaction with a ledger row; never leaves a balance below 0.
-    // The payer's last transfer repeated moments later (same recipient and amount) is that
-    // request sent again: Done, and nothing moves a second time.
-    virtual TransferOutcome transfer(const QString &payer, const QString &recipient,
-                                     qint64 amount) = 0;
+    // A non-empty `requestId` moves the Kyxs at most once per payer and id: the same id again
+    // is that request sent again, Done with nothing moved. Without one, every call moves.
+    virtual TransferOutcome transfer(const QString &payer, const QString &recipient, qint64 amount,
+                                     const QString &requestId) = 0;
     // An operator's grant (negative takes back, never below 0), with a ledger row.
     virtual TransferOutcome grant(const QString &nick, qint64 amount) = 0;
 

@@ -4,6 +4,8 @@
 
 #include "online/wireformat.h"
 
+#include <QRandomGenerator>
+
 namespace moravel::online {
 
 namespace {
@@ -291,15 +293,22 @@ Parsed<int> parseAccBalanceRead(QStringView reply)
 }
 
 WebRequest accBalanceAddRequest(const QString &nick, int amount, const QString &from,
-                                const QString &pw)
+                                const QString &pw, const QString &requestId)
 {
     FormBody f(FormKind::Plain);
     f.text("nick", nick, Charset::Word, NickLimit)
         .fixed("labelkyxsave", "0")
         .number("R04", amount)
         .text("from", from, Charset::Word, NickLimit)
-        .text("pw", pw, Charset::Word, PwLimit);
+        .text("pw", pw, Charset::Word, PwLimit)
+        .text("req", requestId, Charset::Word, RequestIdLimit);
     return request(Service::Account, f);
+}
+
+QString newRequestId()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                    QLatin1Char('0'));
 }
 
 bool parseAccBalanceAdd(QStringView reply)

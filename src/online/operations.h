@@ -40,6 +40,8 @@ inline constexpr int NickLimit = 12;
 inline constexpr int PwLimit = 12;
 inline constexpr int CityLimit = 15;
 inline constexpr int EMailLimit = 30;
+// The longest transfer request id the account service keeps.
+inline constexpr int RequestIdLimit = 32;
 // TInfo14's limits in the record's order.
 inline constexpr std::array<int, 14> InfoLimits{20, 20, 50, 20, 50, 50, 50,
                                                 50, 50, 50, 60, 50, 50, 50};
@@ -75,8 +77,12 @@ WebRequest accBalanceReadRequest(const QString &nick);
 Parsed<int> parseAccBalanceRead(QStringView reply); // 0 on failure
 
 // A transfer of `amount` Kyxs from the payer `from` (with the payer's password) to `nick`.
+// `requestId` names this one user action: the service moves the Kyxs once per payer and id,
+// however often the same request bytes arrive.
 WebRequest accBalanceAddRequest(const QString &nick, int amount, const QString &from,
-                                const QString &pw);
+                                const QString &pw, const QString &requestId);
+// A fresh random request id: 16 lower-case hexadecimal characters.
+QString newRequestId();
 bool parseAccBalanceAdd(QStringView reply);
 
 WebRequest accInfoReadRequest(const QString &nick);

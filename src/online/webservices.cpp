@@ -121,7 +121,9 @@ void WebServices::accBalanceRead(const QString &nick, Done<int> done)
 void WebServices::accBalanceAdd(const QString &nick, int amount, const QString &from,
                                 const QString &pw, Flag done)
 {
-    runFlag(accBalanceAddRequest(nick, amount, from, pw), parseAccBalanceAdd, std::move(done));
+    // Made once here, so the client library's own resend of these bytes carries the same id.
+    runFlag(accBalanceAddRequest(nick, amount, from, pw, newRequestId()), parseAccBalanceAdd,
+            std::move(done));
 }
 
 void WebServices::accInfoRead(const QString &nick, Done<TInfo14> done)

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,8 +63,12 @@ TEST(CliWeb, OperationsPrintOneJsonLineWithTheRecordFields)
              QStringLiteral("Pw=secret")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(line(r)["ok"].toBool());
-    EXPECT_EQ(responder.requests.back().body,
-              QByteArray("nick=Ann&labelkyxsave=0&R04=20&from=Bob&pw=secret"));
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^nick=Ann&labelkyxsave=0&R04=20&from=Bob&pw=secret&req=[0-9a-f]{16}$"))
+            .match(QString::fromLatin1(responder.requests.back().body))
+            .hasMatch())
+        << responder.requests.back().body.toStdString();
 
     responder.answer.body = "no$";
     r = web(

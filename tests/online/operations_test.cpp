@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Moravel developers
 #include "online/operations.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace moravel::online;
@@ -76,8 +78,9 @@ TEST(Operations, BodiesHoldTheFieldsInTheirOrder)
          "nick=Bob&labelkyxread=0"},
         {"AccBalanceAdd",
          accBalanceAddRequest(QStringLiteral("Ann"), -5, QStringLiteral("Bob"),
-                              QStringLiteral("secret")),
-         Service::Account, false, "nick=Ann&labelkyxsave=0&R04=-5&from=Bob&pw=secret"},
+                              QStringLiteral("secret"), QStringLiteral("00ff12ab34cd56ef")),
+         Service::Account, false,
+         "nick=Ann&labelkyxsave=0&R04=-5&from=Bob&pw=secret&req=00ff12ab34cd56ef"},
         {"AccInfoRead", accInfoReadRequest(QStringLiteral("Bob")), Service::Account, false,
          "nick=Bob&labelinforead=0"},
         {"AccInfoSave", accInfoSaveRequest(QStringLiteral("Bob"), info, QStringLiteral("secret")),
@@ -142,7 +145,12 @@ TEST(Operations, UnsafeValuesAreRefusedBeforeAnythingIsSent)
         {"'&' in a cycle's password", wtWriteRequest(335, dollar, QStringLiteral("a&b"))},
         {"'*' in a liker", statLikeRequest(35, 1, QStringLiteral("Ve*ra"))},
         {"'#' in a payer", accBalanceAddRequest(QStringLiteral("Ann"), 5, QStringLiteral("B#b"),
-                                                QStringLiteral("pw"))},
+                                                QStringLiteral("pw"), newRequestId())},
+        {"'&' in a request id",
+         accBalanceAddRequest(QStringLiteral("Ann"), 5, QStringLiteral("Bob"), QStringLiteral("pw"),
+                              QStringLiteral("a&b=1"))},
+        {"request id over 32", accBalanceAddRequest(QStringLiteral("Ann"), 5, QStringLiteral("Bob"),
+                                                    QStringLiteral("pw"), QString(33, u'a'))},
         {"blank in R2", accGameWriteRequest(QStringLiteral("Bob"), QStringLiteral("pw"),
                                             [] {
                                                 TKyxGame g;
@@ -155,6 +163,20 @@ TEST(Operations, UnsafeValuesAreRefusedBeforeAnythingIsSent)
         EXPECT_FALSE(c.request.ok()) << c.name;
         EXPECT_TRUE(c.request.body.isEmpty()) << c.name;
     }
+}
+
+// Each user action's transfer carries its own id, so the service tells a resend of one request
+// from a second transfer of the same amount.
+TEST(Operations, RequestIdsAreFreshSixteenHexCharacters)
+{
+    static const QRegularExpression Hex16(QStringLiteral("^[0-9a-f]{16}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString id = newRequestId();
+        EXPECT_TRUE(Hex16.match(id).hasMatch()) << id.toStdString();
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 200);
 }
 
 TEST(Operations, AccCreateMarkers)

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QThread>
@@ -529,60 +528,57 @@ TEST_P(ServerTest, TransfersKeepTheRulesAndTheLedger)
 }
 
 // A client library sends a request again by itself when its connection closes before the
-// answer: the payer's last transfer arriving again moments later moves nothing a second time
-// and is answered as the first was. Another transfer, or the same one later, moves Kyxs.
+// answer: the same request id from the same payer moves nothing a second time and is answered
+// as the first was. A new id moves again, even for the same amount to the same member; a
+// transfer without an id (an older game) moves every time.
 TEST_P(ServerTest, ATransferSentAgainAfterALostAnswerMovesTheKyxsOnce)
 {
     for (const char *nick : {"Ann", "Bob", "Cyd"}) {
         create(QLatin1String(nick), QStringLiteral("secret"));
     }
     grant(QStringLiteral("Ann"), 100);
-    const auto fromAnn = [&](const char *to, qint64 amount) {
-        return post(m_port, transferBody(QLatin1String(to), amount, QStringLiteral("Ann"),
-                                         QStringLiteral("secret")))
-            .body;
-    };
-    // The ledger's transfers so far, as if made long ago.
-    const auto ageLedger = [&] {
-        {
-            QSqlDatabase db = openDatabase(QStringLiteral("age"));
-            QSqlQuery query(db);
-            EXPECT_TRUE(query.exec(QStringLiteral(
-                "UPDATE ledger SET at = '2020-01-01T00:00:00.000Z' WHERE kind = 'transfer'")))
-                << query.lastError().text().toStdString();
-            query.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("age"));
-    };
+    grant(QStringLiteral("Bob"), 10);
     struct Step {
         const char *what;
+        const char *from;
         const char *to;
         qint64 amount;
-        bool ageFirst;
+        const char *req; // nullptr: no "req" field
+        const char *reply;
         qint64 ann, bob, cyd;
     };
     const Step steps[] = {
-        {"a transfer", "Bob", 10, false, 90, 10, 0},
-        {"the same again", "Bob", 10, false, 90, 10, 0},
-        {"another amount", "Bob", 5, false, 85, 15, 0},
-        {"another recipient", "Cyd", 5, false, 80, 15, 5},
-        {"the one before the last again", "Bob", 5, false, 75, 20, 5},
-        {"the same, long after", "Bob", 5, true, 70, 25, 5},
-        {"the whole balance", "Cyd", 70, false, 0, 25, 75},
-        {"the whole balance again", "Cyd", 70, false, 0, 25, 75},
+        {"a transfer", "Ann", "Bob", 10, "a1b2c3d4e5f60718", "ok$", 90, 20, 0},
+        {"the same request again", "Ann", "Bob", 10, "a1b2c3d4e5f60718", "ok$", 90, 20, 0},
+        {"the same amount, another request", "Ann", "Bob", 10, "99aa00bb11cc22dd", "ok$", 80, 30,
+         0},
+        {"that one again", "Ann", "Bob", 10, "99aa00bb11cc22dd", "ok$", 80, 30, 0},
+        {"another payer's same id is theirs", "Bob", "Cyd", 10, "a1b2c3d4e5f60718", "ok$", 80, 20,
+         10},
+        {"no id", "Ann", "Cyd", 5, nullptr, "ok$", 75, 20, 15},
+        {"no id again moves again", "Ann", "Cyd", 5, nullptr, "ok$", 70, 20, 20},
+        {"an id naming another transfer", "Ann", "Cyd", 7, "a1b2c3d4e5f60718", "er$bad value$", 70,
+         20, 20},
+        {"an id with a star", "Ann", "Cyd", 5, "ab*cd", "er$bad value$", 70, 20, 20},
+        {"an empty id", "Ann", "Cyd", 5, "", "er$bad value$", 70, 20, 20},
+        {"an id over 32", "Ann", "Cyd", 5, "0123456789abcdef0123456789abcdef0", "er$bad value$", 70,
+         20, 20},
+        {"a refused transfer", "Ann", "Cyd", 71, "f00df00df00df00d", "no$balance$", 70, 20, 20},
+        {"its id is free for the next try", "Ann", "Cyd", 70, "f00df00df00df00d", "ok$", 0, 20, 90},
+        {"the whole balance again", "Ann", "Cyd", 70, "f00df00df00df00d", "ok$", 0, 20, 90},
     };
     for (const Step &step : steps) {
-        if (step.ageFirst) {
-            ageLedger();
+        QByteArray body = transferBody(QLatin1String(step.to), step.amount,
+                                       QLatin1String(step.from), QStringLiteral("secret"));
+        if (step.req) {
+            body += "&req=" + QByteArray(step.req);
         }
-        EXPECT_EQ(fromAnn(step.to, step.amount), "ok$") << step.what;
+        EXPECT_EQ(post(m_port, body).body, QByteArray(step.reply)) << step.what;
         EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), step.ann) << step.what;
         EXPECT_EQ(balanceOf(m_port, QStringLiteral("Bob")), step.bob) << step.what;
         EXPECT_EQ(balanceOf(m_port, QStringLiteral("Cyd")), step.cyd) << step.what;
     }
-    EXPECT_EQ(fromAnn("Cyd", 1), "no$balance$") << "nothing left";
-    EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{100, 100}));
+    EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{110, 110}));
 }
 
 // Two server processes on one store, four clients moving Kyxs around a ring at once: no balance
@@ -632,9 +628,8 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
     }
     EXPECT_EQ(sum, 60);
 
-    // The ledger holds every movement: three grants and each accepted transfer, one row for
-    // a transfer and its immediate repeat (taken for the same request sent again); each
-    // member's balance is what the ledger gave and took.
+    // The ledger holds every movement: three grants and each accepted transfer (none carries a
+    // request id, so each moves); each member's balance is what the ledger gave and took.
     QSqlDatabase db = openDatabase(QStringLiteral("ledger"));
     ASSERT_TRUE(db.isOpen());
     {
@@ -647,8 +642,7 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
         EXPECT_EQ(query.value(2).toInt(), 60);
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toString(), QStringLiteral("transfer"));
-        EXPECT_GT(query.value(1).toInt(), 0);
-        EXPECT_LE(query.value(1).toInt(), done.load());
+        EXPECT_EQ(query.value(1).toInt(), done.load());
         for (const QString &nick : nicks) {
             ASSERT_TRUE(query.exec(
                 QStringLiteral("SELECT COALESCE(SUM(CASE WHEN recipient = '%1' THEN amount ELSE 0 "
@@ -662,6 +656,39 @@ TEST_P(ServerTest, ConcurrentTransfersOnTwoServersConserveTheSum)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("ledger"));
+}
+
+// Copies of the same requests racing on two server processes: each request id moves once, and
+// every copy is answered as the first.
+TEST_P(ServerTest, CopiesOfOneTransferRacingOnTwoServersMoveOnce)
+{
+    const quint16 second = startServer();
+    ASSERT_NE(second, 0);
+    create(QStringLiteral("Ann"), QStringLiteral("secret"));
+    create(QStringLiteral("Bob"), QStringLiteral("secret"));
+    grant(QStringLiteral("Ann"), 100);
+    constexpr int Requests = 12;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 4; ++c) {
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < Requests; ++i) {
+                const QByteArray body =
+                    transferBody(QStringLiteral("Bob"), 1 + i % 3, QStringLiteral("Ann"),
+                                 QStringLiteral("secret")) +
+                    "&req=race" + QByteArray::number(i);
+                ok += post(c % 2 ? second : m_port, body).body == "ok$" ? 1 : 0;
+            }
+        });
+    }
+    for (auto &client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(ok.load(), 4 * Requests);
+    // 1 + i % 3 over twelve requests: four each of 1, 2 and 3.
+    EXPECT_EQ(balanceOf(m_port, QStringLiteral("Ann")), 100 - 24);
+    EXPECT_EQ(balanceOf(second, QStringLiteral("Bob")), 24);
+    EXPECT_EQ(balancesAndMinted(), (std::pair<qint64, qint64>{100, 100}));
 }
 
 TEST_P(ServerTest, TwoServersOnOneStoreGiveTheSameAnswers)

@@ -808,7 +808,8 @@ TEST_F(WorldEndToEnd, ASettlementWhoseReplyWasLostIsNotSentAgain)
 
 // The connection of a transfer is lost once the server has moved the Kyxs: the client
 // library sends the request again by itself, and the server moves them once and answers the
-// repeat as it answered the first.
+// repeat as it answered the first. The player's own second transfer of the same amount to the
+// same member at once is a new one and moves again.
 TEST_F(WorldEndToEnd, ATransferWhoseAnswerWasLostIsSentAgainAndMovesTheKyxsOnce)
 {
     LossyRelay relay(server.port());
@@ -851,6 +852,14 @@ TEST_F(WorldEndToEnd, ATransferWhoseAnswerWasLostIsSentAgainAndMovesTheKyxsOnce)
     EXPECT_EQ(relay.requestsWith(transfer), 2) << "the client library sent it again";
     EXPECT_EQ(balance(QStringLiteral("Payer")), 30);
     EXPECT_EQ(balance(QStringLiteral("Friend")), 20);
+
+    EXPECT_TRUE(waitFor<bool>([&](auto done) {
+        accounts.balanceAdd(QStringLiteral("Friend"), 20, QStringLiteral("Payer"),
+                            QStringLiteral("secret1"), done);
+    }));
+    EXPECT_EQ(relay.requestsWith(transfer), 3);
+    EXPECT_EQ(balance(QStringLiteral("Payer")), 10);
+    EXPECT_EQ(balance(QStringLiteral("Friend")), 40);
 }
 
 } // namespace

@@ -344,7 +344,7 @@ QMap<QString, Operation> operations()
         const int amount = a.integer("amount", a.integer("R04"));
         const QString from = a.required("from"), pw = a.required("Pw");
         a.requireAllUsed();
-        requireSendable(accBalanceAddRequest(nick, amount, from, pw));
+        requireSendable(accBalanceAddRequest(nick, amount, from, pw, newRequestId()));
         s.accBalanceAdd(nick, amount, from, pw, flag(f));
     };
     ops["AccInfoRead"] = [](WebServices &s, Arguments &a, const Finish &f) {
