@@ -188,6 +188,15 @@ private:
     int m_lost = 0;
 };
 
+// The service addresses with the account service reached through `relay`.
+online::ServiceAddresses accountsThrough(const LossyRelay &relay)
+{
+    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
+    addresses.account =
+        online::encipherAddress(QStringLiteral("http://127.0.0.1:%1/acc").arg(relay.port()));
+    return addresses;
+}
+
 class WorldEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -756,10 +765,7 @@ TEST_F(WorldEndToEnd, ASettlementWhoseReplyWasLostIsNotSentAgain)
 {
     LossyRelay relay(server.port());
     ASSERT_TRUE(relay.listen());
-    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
-    addresses.account =
-        online::encipherAddress(QStringLiteral("http://127.0.0.1:%1/acc").arg(relay.port()));
-    online::WebServices web(addresses);
+    online::WebServices web(accountsThrough(relay));
     online::WebAccountService accounts(web);
 
     online::AccountSession session;
@@ -814,10 +820,7 @@ TEST_F(WorldEndToEnd, ATransferWhoseAnswerWasLostIsSentAgainAndMovesTheKyxsOnce)
 {
     LossyRelay relay(server.port());
     ASSERT_TRUE(relay.listen());
-    online::ServiceAddresses addresses = online::ServiceAddresses::defaults();
-    addresses.account =
-        online::encipherAddress(QStringLiteral("http://127.0.0.1:%1/acc").arg(relay.port()));
-    online::WebServices web(addresses);
+    online::WebServices web(accountsThrough(relay));
     online::WebAccountService accounts(web);
     for (const char *nick : {"Payer", "Friend"}) {
         online::TKyxUser user;

@@ -151,6 +151,23 @@ int runLines(std::istream &in, std::ostream &out, std::ostream &err,
     return 0;
 }
 
+namespace {
+
+// A finished match into the totals, by the two partnerships' match scores.
+void countMatch(SimResult &result, int first, int second)
+{
+    ++result.matches;
+    if (first > second) {
+        ++result.won[0];
+    } else if (second > first) {
+        ++result.won[1];
+    } else {
+        ++result.drawn;
+    }
+}
+
+} // namespace
+
 SimResult playMatches(Match &match, long matches)
 {
     SimResult result;
@@ -168,14 +185,7 @@ SimResult playMatches(Match &match, long matches)
             }
             match.pressActionButton();
         }
-        ++result.matches;
-        if (state.MatchScore[1] > state.MatchScore[2]) {
-            ++result.won[0];
-        } else if (state.MatchScore[2] > state.MatchScore[1]) {
-            ++result.won[1];
-        } else {
-            ++result.drawn;
-        }
+        countMatch(result, state.MatchScore[1], state.MatchScore[2]);
     }
     return result;
 }
@@ -187,14 +197,7 @@ SimResult simulate(long matches, std::optional<std::uint64_t> seed)
     for (long m = 1; m <= matches; ++m) {
         const auto match = sim.playMatch(static_cast<int>((m - 1) % CycleLength) + 1);
         result.deals += match.deals;
-        ++result.matches;
-        if (match.score[0] > match.score[1]) {
-            ++result.won[0];
-        } else if (match.score[1] > match.score[0]) {
-            ++result.won[1];
-        } else {
-            ++result.drawn;
-        }
+        countMatch(result, match.score[0], match.score[1]);
     }
     return result;
 }
