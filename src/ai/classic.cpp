@@ -620,7 +620,7 @@ void ClassicSim::shuffle(std::array<std::uint8_t, 37> &deck)
     // draw is written at the next position and kept by moving on only when its
     // index is still free, so the unpredictable "already placed" costs no branch.
     constexpr std::uint64_t Refused = 0x3fff'ffffu;
-    std::array<std::uint8_t, 36> free;
+    std::array<std::uint8_t, 36> free{};
     free.fill(1);
     std::size_t p = 0;
     const auto place = [&](std::uint64_t nine) {
@@ -661,13 +661,13 @@ void ClassicSim::shuffle(std::array<std::uint8_t, 37> &deck)
 template <bool Observed>
 std::array<int, 2> ClassicSim::playDeal(int firstLeader, const std::array<int, 2> &matchScore)
 {
-    std::array<std::uint8_t, 37> deck; // position 36 takes a draw after the end
+    std::array<std::uint8_t, 37> deck{}; // position 36 takes a draw after the end
     shuffle(deck);
     const Card trumpCard =
         Card::fromIndex(deck[9 * BlockOfSeat[static_cast<std::size_t>(firstLeader - 1)] + 8] + 1);
     const Suit trump = trumpCard.suit();
     if constexpr (Observed) {
-        std::array<std::uint8_t, 36> indices;
+        std::array<std::uint8_t, 36> indices{};
         for (std::size_t i = 0; i < 36; ++i) {
             indices[i] = static_cast<std::uint8_t>(deck[i] + 1);
         }

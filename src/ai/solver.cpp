@@ -791,8 +791,8 @@ int Solver::searchPly(const Trick &trick, int alpha, int beta, int hint, std::ui
     int prev = -1;
     // Runs that stand for more than one card, by their lowest card and the
     // span above it (plain suits only: the trumps are keyed exactly).
-    std::array<std::uint64_t, 9> runSpan; // only the first `runCount` are read
-    std::array<int, 9> runLow;
+    std::uint64_t runSpan[9]; // only the first `runCount` are read
+    int runLow[9];
     int runCount = 0;
     int runStart = 0;
     for (std::uint64_t m = legal; m != 0; m &= m - 1) {
